@@ -1,0 +1,54 @@
+#pragma once
+// The program entry: creates the main form, shows it and starts the movie, then
+// serves the loop that the platform runs (frames and input) until the
+// application is told to end. The real window and the scenario driver both
+// run the program through this class.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/Messages.h"
+#include "platform/Platform.h"
+
+namespace rt {
+class Player;
+}
+namespace movie {
+class Movie;
+}
+
+namespace host {
+
+class TForm1;
+
+class Program {
+ public:
+  explicit Program(platform::Services svc);
+  ~Program();
+
+  // Initialise the application, create the form, show it (FormShow) and Play.
+  void start();
+  // One frame of the movie, at the current clock.
+  void frame();
+  // One input event, through the form's input filter.
+  void post(const Message& m);
+  // Ask the main window to close, as its close button does.
+  void requestClose();
+  // True once the application has been told to end.
+  bool terminated() const;
+
+  // Sees every command the movie sends, before the host handles it.
+  std::function<void(const std::string& verb, const std::string& arg)> commandObserver;
+
+  TForm1& form();
+  rt::Player& player();
+  movie::Movie& movie();
+
+ private:
+  std::unique_ptr<TForm1> form_;
+  bool terminated_ = false;
+  friend class TForm1;
+};
+
+}  // namespace host

@@ -1,0 +1,189 @@
+#pragma once
+// The game movie: the main timeline's routines and variables. The routines
+// are defined in the file of their concern (game/, screens/, movie/); this
+// header is the one place that lists them all, with the state they share.
+// Names follow the game's own.
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/Player.h"
+
+namespace movie {
+
+using rt::ClipRef;
+using rt::Num;
+using rt::Value;
+
+// A 3 x 3 shape box, [row][column], 1 where a block is.
+using Shape = std::array<std::array<int, 3>, 3>;
+
+constexpr int kPitCount = 2;
+constexpr int kRows = 24;
+constexpr int kCols = 12;
+
+// Virtual-key codes the game tests.
+namespace vk {
+constexpr int Backspace = 8, Tab = 9, Enter = 13, Esc = 27, Space = 32, End = 35, Home = 36, Left = 37,
+              Up = 38, Right = 39, Down = 40, Delete = 46, F1 = 112;
+}
+
+// The script language's truth test: 0, NaN and unset are false.
+bool truthy(double v);
+
+class Movie {
+ public:
+  explicit Movie(rt::Player& player);
+  Movie(const Movie&) = delete;
+  Movie& operator=(const Movie&) = delete;
+
+  rt::Player& player;
+  rt::Library library;  // every symbol the scripts attach by linkage name
+  ClipRef root() const { return player.root(); }
+
+  // ---- Start-up (movie/startup.cpp) ---------------------------------------
+  void frame1Script();
+  void frame3Script();
+  void startupScript();  // frame 4
+
+  // ---- Turn cycle (game/turn.cpp) -------------------------------------------
+  void startGame(double arg = 0);
+  void newFigs();
+
+  // ---- Pits and pieces (game/pits.cpp) --------------------------------------
+  void paintSq(int p, int c, int x, int y);
+  void paintFigs();
+  void wipeFigs();
+
+  // ---- Steering (game/steer.cpp) --------------------------------------------
+  void moveLeft();
+  void moveRight();
+  void rotateFigs();
+
+  // ---- Falling, dropping, landing (game/fall.cpp) ---------------------------
+  int isDown();
+  void downFigs();
+  void downOrWaitAction(double arg = 0);
+  void waitForAction();
+  void dropFigs();
+
+  // ---- Line clearing (game/clear.cpp) ---------------------------------------
+  int isLayer();
+  void lightning1();
+  void explode();
+  void moveLayer(int k, int inz, int iz);
+  void removeLayers();
+
+  // ---- Score and counters (game/score.cpp) ----------------------------------
+  void showNum(double num, int ind);
+  void updateScore();
+  void scoreUpAnimation();  // the lowest three digits of display 4 fly up
+
+  // ---- Keys and buttons (screens/keys.cpp) ----------------------------------
+  void keyDown();
+  void keyUp();
+  void togglePause();
+  void toggleSound();
+  void exitApp();
+  void pauseButtonRelease();
+  void newButtonRelease();
+
+  // ---- Menu, speed selector, help (screens/menu.cpp) ------------------------
+  void menuorOver();
+  void go1(ClipRef digit);
+  void go2(ClipRef digit);
+  void rel(ClipRef digit);
+  void showHelp();
+  void returnHelp();
+
+  // ---- Game over, name entry, top ten (screens/records.cpp) -----------------
+  void noChoice();
+  void showEnterName();
+  void enterNameKeyUp(int press);
+  void showTopTen();
+
+  // ---- Title (screens/title.cpp) --------------------------------------------
+  void spl();
+  void dropHeader();
+  void wait();
+
+  // ---- Promotion (screens/promo.cpp) ----------------------------------------
+  void reclama();
+  void reclEvent();
+  void pressFunc(int i);  // pressFunc0 to pressFunc3
+  void playAgain();
+
+  // ---- Sound (movie/sounds.cpp) ---------------------------------------------
+  void playSound(rt::Sound& s);
+  rt::Sound* soundByName(const std::string& name);
+
+  // ---- The controller's slot ----------------------------------------------
+  ClipRef gameact() const { return root().child("gameact"); }
+  // Puts a routine of this movie into gameact's per-frame slot.
+  void setSlot(const char* name, void (Movie::*routine)());
+  void clearSlot();
+
+  // Calls a routine by name, for the driver ("startGame", "newFigs", ...).
+  bool callRoutine(const std::string& name, const std::string& arg);
+
+  // GetVariable / SetVariable on main-timeline variables (movie/vars.cpp),
+  // also the routine properties "menuorOver.name", "rel.name", "wait.islight".
+  bool getVariable(const std::string& name, std::string& out) const;
+  void setVariable(const std::string& name, const std::string& text);
+
+  // ---- Main-timeline variables ---------------------------------------------
+  Num menust, gamest, gamestate, ispaused;
+  Num kv, xx, yy;
+  std::array<Num, 2> pitx, pity;
+  Num depth0, depth1, depth2, depth3, depth4, depth5;
+  std::array<Num, 2> dp;
+  // pits[p][row][column]: the block clip in that cell, or nothing.
+  std::array<std::array<std::array<ClipRef, kCols>, kRows>, kPitCount> pits;
+  std::array<std::array<Num, kRows>, kPitCount> layers;
+  std::array<Num, 2> numlayers;
+  std::array<Num, 2> mffn, ffn, figsx, figsy, colors;
+  std::array<Shape, 2> figs{};
+  Num speed0, speed, pieces, lines, score, currscore;
+  Value soundenabled;  // the host's text until start-up reads it as a number
+  Num soundenabled0;
+  Num controlenabled, timestep, nexttime;
+  Num numact;
+  std::vector<int> kx, ky, nk;
+  std::vector<std::string> topnames;
+  std::vector<Value> topscores;  // texts from the host; a new record holds a number
+  Num dropind, lastind, stepind, ctremove, keyisdown;
+  Num maxscore;
+  Value maxname;
+  Num scoreupdated;
+  Value topnames1, topscores1;
+  Num numfish;
+  std::vector<std::string> links;
+  std::array<ClipRef, 4> fish, pfish;
+  std::array<Num, 4> ctfish, dxfish;
+  // Routine properties.
+  std::string menuorOverName;  // menuorOver.name
+  std::string relName;         // rel.name
+  Num waitIslight;             // wait.islight
+  // Variables the scripts never name, set from outside.
+  std::map<std::string, Value> otherVars;
+
+  rt::Sound explodesnd, fallsnd, movelayersnd, cannonsnd, goversnd, bleenksnd, scoreupsnd, props070snd,
+      av028snd, bleep3snd, hi001snd;
+
+  double sound() const { return soundenabled.toNumber(); }
+  double now() const { return player.getTimer(); }
+
+ private:
+  void defineLibrary();     // movie/library.cpp: blocks, digits, bolts, listeners, the game screen
+  void definePanels();      // screens/panels.cpp: menu, help, game over, name entry, table, promotion
+};
+
+// The piece catalogue.
+extern const std::array<Shape, 9> mf;       // f0 .. f8
+extern const std::array<Shape, 9> ppf;      // pf0 .. pf8
+extern const std::array<std::array<int, 4>, 9> mff;  // ff0 .. ff8 as shape numbers
+int shapeNumber(const Shape& s);            // position in mf, -1 if none
+
+}  // namespace movie

@@ -1,0 +1,98 @@
+#pragma once
+// Everything the program reaches outside itself goes through these
+// interfaces. The real side (SDL) and the headless side (driver, tests)
+// implement them; nothing above this layer touches a device or a file.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Milliseconds since the movie's clock started; fractional on the real side.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual double nowMs() const = 0;
+};
+
+// Uniform numbers in [0, 1).
+class RandomSource {
+ public:
+  virtual ~RandomSource() = default;
+  virtual double next() = 0;
+};
+
+// Plays the library's recordings by linkage name.
+class SoundDevice {
+ public:
+  virtual ~SoundDevice() = default;
+  // Starts a sound once from its beginning; returns a channel token (> 0), or 0
+  // when it could not be started.
+  virtual int play(const std::string& linkage) = 0;
+  virtual void stopAll() = 0;
+  // Tokens of the sounds that ended by themselves since the last call. Always
+  // called on the main thread.
+  virtual std::vector<int> takeFinished() = 0;
+};
+
+// Opens a web address in the user's browser.
+class Browser {
+ public:
+  virtual ~Browser() = default;
+  virtual void open(const std::string& url, const std::string& target) = 0;
+};
+
+enum class DialogIcon { None, Error };
+
+// Message boxes with one OK button. They are modal for the window but never
+// stop the movie: show() returns at once and the box stays up until answered.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  virtual void show(const std::string& caption, const std::string& text, DialogIcon icon) = 0;
+};
+
+enum class Cursor { Arrow, Hand };
+
+// The window's pointer shape.
+class Pointer {
+ public:
+  virtual ~Pointer() = default;
+  virtual void setCursor(Cursor c) = 0;
+};
+
+// The host's file operations, each reporting an operating-system error code
+// (0 for success) the way the score file's error table expects them.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  using Handle = int;
+  virtual bool isFile(const std::string& path) = 0;
+  virtual int openExisting(const std::string& path, Handle& out) = 0;  // read and write
+  virtual int create(const std::string& path, Handle& out) = 0;        // create or truncate
+  virtual int size(Handle h, int64_t& out) = 0;
+  // Reads or writes exactly n bytes; fewer is reported as 100 (read) or 101 (write).
+  virtual int read(Handle h, void* buf, size_t n) = 0;
+  virtual int write(Handle h, const void* buf, size_t n) = 0;
+  virtual int flush(Handle h) = 0;  // to disk
+  virtual int close(Handle h) = 0;
+  // Replaces `to` by `from` in one step.
+  virtual int rename(const std::string& from, const std::string& to) = 0;
+  virtual int remove(const std::string& path) = 0;
+  // Full path of the running program file.
+  virtual std::string programPath() = 0;
+};
+
+// The services a running program is given.
+struct Services {
+  Clock& clock;
+  RandomSource& random;
+  SoundDevice& sound;
+  Browser& browser;
+  Dialogs& dialogs;
+  Pointer& pointer;
+  FileSystem& files;
+};
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+// Draws the player's display list into a 770 x 564 image (the stage at (0, 0),
+// its spare column black), at a given pixel density. Pictures are drawn once
+// per density and cached; a frame composites cached pictures and text.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rt {
+class Player;
+}
+
+namespace render {
+
+constexpr int kWindowWidth = 770;
+constexpr int kWindowHeight = 564;
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;  // in image pixels
+};
+
+class Renderer {
+ public:
+  // scale: image pixels per stage pixel (2 on a high-density screen).
+  explicit Renderer(double scale = 1.0);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Brings the image up to date with the stage. Returns false, touching
+  // nothing, when the stage has not changed since the last call.
+  bool render(const rt::Player& player);
+  // The parts of the image the last render() changed.
+  const std::vector<Rect>& damage() const;
+
+  // Premultiplied ARGB32, native endian, `stride()` bytes a row.
+  const uint8_t* pixels() const;
+  int width() const;
+  int height() const;
+  int stride() const;
+  double scale() const;
+
+  // Writes the current image as PNG; false on failure.
+  bool writePng(const std::string& path) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace render

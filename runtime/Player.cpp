@@ -39,7 +39,7 @@ void Sound::start() {
   if (token > 0) player_->channels_.emplace_back(token, this);
 }
 
-Player::Player(const Library& lib, platform::Services svc) : lib_(lib), svc_(svc) {
+Player::Player(platform::Services svc, const Library* lib) : lib_(lib), svc_(svc) {
   root_ = newClip(nullptr, "_root", ClipRef(), 0);
   root_.get()->frame = 0;
   root_.get()->playing = false;
@@ -84,7 +84,7 @@ ClipRef Player::newClip(const Symbol* sym, const std::string& name, ClipRef pare
 
 ClipRef Player::attachMovie(ClipRef parent, const std::string& linkage, const std::string& name, int depth) {
   Guard guard(*this);
-  const Symbol* sym = lib_.find(linkage);
+  const Symbol* sym = lib_ ? lib_->find(linkage) : nullptr;
   if (!sym || !parent) return {};
   ClipRef ref = newClip(sym, name, parent, depth);
   Clip& c = *ref.get();
@@ -96,7 +96,7 @@ ClipRef Player::attachMovie(ClipRef parent, const std::string& linkage, const st
 }
 
 void Player::placeObject(ClipRef parent, const Placement& pl) {
-  const Symbol* sym = lib_.find(pl.symbol);
+  const Symbol* sym = lib_ ? lib_->find(pl.symbol) : nullptr;
   if (!sym || !parent) return;
   ClipRef ref = newClip(sym, pl.name, parent, kTimelineDepthBase + pl.depth);
   Clip& c = *ref.get();

@@ -61,7 +61,10 @@ struct Focus {
 
 class Player {
  public:
-  Player(const Library& lib, platform::Services svc);
+  // The library may be given later (the movie that owns it is made after the player).
+  explicit Player(platform::Services svc, const Library* lib = nullptr);
+  void setLibrary(const Library* lib) { lib_ = lib; }
+  const Library* library() const { return lib_; }
   ~Player();
   Player(const Player&) = delete;
   Player& operator=(const Player&) = delete;
@@ -165,7 +168,7 @@ class Player {
   void editKey(int vk);
   void updateCursor();
 
-  const Library& lib_;
+  const Library* lib_;
   platform::Services svc_;
   std::vector<std::unique_ptr<Clip>> slots_;
   std::vector<uint32_t> gens_;
@@ -187,7 +190,6 @@ class Player {
   std::vector<ClipRef> active_;  // clips that play, or carry frame, key or mouse handlers
   int busy_ = 0;                  // entry depth; the sweep waits for 0
   std::vector<std::pair<int, Sound*>> channels_;
-  std::vector<Sound*> sounds_;
 };
 
 }  // namespace rt

@@ -89,6 +89,10 @@ class Movie {
   void exitApp();
   void pauseButtonRelease();
   void newButtonRelease();
+  // The load event of btsound, btPause and btNew (called from their symbols'
+  // onLoad in movie/library.cpp): installs their button handlers.
+  void gameButtonLoad(ClipRef button);
+  void emblemRelease();  // the emblem button opens the publisher's page
 
   // ---- Menu, speed selector, help (screens/menu.cpp) ------------------------
   void menuorOver();
@@ -105,6 +109,7 @@ class Movie {
   void showTopTen();
 
   // ---- Title (screens/title.cpp) --------------------------------------------
+  void titleTable();  // fills nk, kx, ky with the title's pieces
   void spl();
   void dropHeader();
   void wait();

@@ -30,6 +30,10 @@ constexpr int Backspace = 8, Tab = 9, Enter = 13, Esc = 27, Space = 32, End = 35
               Up = 38, Right = 39, Down = 40, Delete = 46, F1 = 112;
 }
 
+// A pit cell is occupied while it holds a clip reference, even one whose clip
+// has burst and gone; only an emptied cell is free.
+inline bool occupied(const ClipRef& cell) { return !cell.empty(); }
+
 // The script language's truth test: 0, NaN and unset are false.
 bool truthy(double v);
 
@@ -181,14 +185,14 @@ class Movie {
   double now() const { return player.getTimer(); }
 
  private:
-  void defineLibrary();     // movie/library.cpp: blocks, digits, bolts, listeners, the game screen
-  void definePanels();      // screens/panels.cpp: menu, help, game over, name entry, table, promotion
+  void defineLibrary();  // movie/library.cpp: blocks, digits, bolts, listeners, the game screen
+  void definePanels();   // screens/panels.cpp: menu, help, game over, name entry, table, promotion
 };
 
 // The piece catalogue.
-extern const std::array<Shape, 9> mf;       // f0 .. f8
-extern const std::array<Shape, 9> ppf;      // pf0 .. pf8
+extern const std::array<Shape, 9> mf;                // f0 .. f8
+extern const std::array<Shape, 9> ppf;               // pf0 .. pf8
 extern const std::array<std::array<int, 4>, 9> mff;  // ff0 .. ff8 as shape numbers
-int shapeNumber(const Shape& s);            // position in mf, -1 if none
+int shapeNumber(const Shape& s);                     // position in mf, -1 if none
 
 }  // namespace movie

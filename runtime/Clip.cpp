@@ -14,22 +14,49 @@ bool Clip::isButtonLike() const {
   return false;
 }
 
-double ClipRef::x() const { Clip* c = get(); return c ? c->x : 0; }
-double ClipRef::y() const { Clip* c = get(); return c ? c->y : 0; }
-double ClipRef::xscale() const { Clip* c = get(); return c ? c->xscale : 0; }
-double ClipRef::yscale() const { Clip* c = get(); return c ? c->yscale : 0; }
-bool ClipRef::visible() const { Clip* c = get(); return c && c->visible; }
-std::string ClipRef::name() const { Clip* c = get(); return c ? c->name : std::string(); }
-int ClipRef::currentframe() const { Clip* c = get(); return c ? c->frame : 0; }
-int ClipRef::totalframes() const { Clip* c = get(); return c ? c->totalFrames() : 0; }
-int ClipRef::depth() const { Clip* c = get(); return c ? c->depth : 0; }
+double ClipRef::x() const {
+  Clip* c = get();
+  return c ? c->x : 0;
+}
+double ClipRef::y() const {
+  Clip* c = get();
+  return c ? c->y : 0;
+}
+double ClipRef::xscale() const {
+  Clip* c = get();
+  return c ? c->xscale : 0;
+}
+double ClipRef::yscale() const {
+  Clip* c = get();
+  return c ? c->yscale : 0;
+}
+bool ClipRef::visible() const {
+  Clip* c = get();
+  return c && c->visible;
+}
+std::string ClipRef::name() const {
+  Clip* c = get();
+  return c ? c->name : std::string();
+}
+int ClipRef::currentframe() const {
+  Clip* c = get();
+  return c ? c->frame : 0;
+}
+int ClipRef::totalframes() const {
+  Clip* c = get();
+  return c ? c->totalFrames() : 0;
+}
+int ClipRef::depth() const {
+  Clip* c = get();
+  return c ? c->depth : 0;
+}
 
-#define RT_SET(field)              \
-  if (Clip* c = get()) {           \
-    if (c->field != v) {           \
-      c->field = v;                \
-      player_->touch();            \
-    }                              \
+#define RT_SET(field)    \
+  if (Clip* c = get()) { \
+    if (c->field != v) { \
+      c->field = v;      \
+      player_->touch();  \
+    }                    \
   }
 void ClipRef::setX(double v) const { RT_SET(x) }
 void ClipRef::setY(double v) const { RT_SET(y) }

@@ -177,7 +177,6 @@ void Player::sweep() {
   graveyard_.clear();
 }
 
-
 double Player::getTimer() const { return std::floor(svc_.clock.nowMs()); }
 
 double Player::random() { return svc_.random.next(); }

@@ -188,7 +188,7 @@ class Player {
   ClipRef hover_, pressed_;
 
   std::vector<ClipRef> active_;  // clips that play, or carry frame, key or mouse handlers
-  int busy_ = 0;                  // entry depth; the sweep waits for 0
+  int busy_ = 0;                 // entry depth; the sweep waits for 0
   std::vector<std::pair<int, Sound*>> channels_;
 };
 

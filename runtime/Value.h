@@ -12,7 +12,7 @@ namespace rt {
 class Num {
  public:
   Num() = default;
-  Num(double v) : v_(v), set_(true) {}  // NOLINT: scripts assign plain numbers
+  Num(double v) : v_(v), set_(true) {}    // NOLINT: scripts assign plain numbers
   operator double() const { return v_; }  // NOLINT
   bool isSet() const { return set_; }
   void unset() { *this = Num(); }
@@ -38,14 +38,14 @@ double parseInteger(const std::string& text);
 class Value {
  public:
   Value() = default;
-  Value(double n) : v_(n) {}                   // NOLINT
-  Value(std::string s) : v_(std::move(s)) {}   // NOLINT
-  Value(const char* s) : v_(std::string(s)) {} // NOLINT
+  Value(double n) : v_(n) {}                    // NOLINT
+  Value(std::string s) : v_(std::move(s)) {}    // NOLINT
+  Value(const char* s) : v_(std::string(s)) {}  // NOLINT
 
   bool isSet() const { return !std::holds_alternative<std::monostate>(v_); }
   bool isText() const { return std::holds_alternative<std::string>(v_); }
-  double toNumber() const;      // unset 0, text parsed
-  std::string toText() const;   // unset empty, numbers formatted
+  double toNumber() const;     // unset 0, text parsed
+  std::string toText() const;  // unset empty, numbers formatted
 
  private:
   std::variant<std::monostate, double, std::string> v_;

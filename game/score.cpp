@@ -1,0 +1,40 @@
+// The five number displays and the points of a pair.
+
+#include <cmath>
+
+#include "movie/Movie.h"
+
+namespace movie {
+
+void Movie::showNum(double num, int ind) {
+  double x = 750, y = ind * 35 + 30;
+  int first = static_cast<int>(depth2) + ind * 5;
+  for (int i = 0; i < 5; ++i) {
+    int digit = static_cast<int>(std::fmod(num, 10));
+    double rest = num;
+    num = std::floor(num / 10);
+    int depth = first + i;
+    std::string name = "dig" + std::to_string(depth);
+    root().child(name).remove();
+    // Leading zeros stay blank; the units always show.
+    if (i == 0 || rest != 0) {
+      root().attachMovie("d" + std::to_string(digit), name, depth).moveTo(x, y);
+      x -= 15;
+    }
+  }
+}
+
+void Movie::updateScore() {
+  if (now() < nexttime) return;
+  score += currscore;
+  showNum(score, 1);
+  nexttime = now() + 100;
+  setSlot("newFigs", &Movie::newFigs);
+}
+
+// The units, tens and hundreds of the current points fly up towards the score.
+void Movie::scoreUpAnimation() {
+  for (int i = 20; i <= 22; ++i) root().child("dig" + std::to_string(static_cast<int>(depth2) + i)).play();
+}
+
+}  // namespace movie

@@ -1,0 +1,28 @@
+#pragma once
+// The host's file operations on a POSIX system. Failures come back as the
+// codes of the score file's error table, so the player reads the same texts
+// ("File not found", "File access denied", ...) as on the original system.
+
+#include "platform/Platform.h"
+
+namespace platform {
+
+// The host code for an errno value of a failed file operation.
+int hostErrorCode(int err, const std::string& path = "");
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  bool isFile(const std::string& path) override;
+  int openExisting(const std::string& path, Handle& out) override;
+  int create(const std::string& path, Handle& out) override;
+  int size(Handle h, int64_t& out) override;
+  int read(Handle h, void* buf, size_t n) override;
+  int write(Handle h, const void* buf, size_t n) override;
+  int flush(Handle h) override;
+  int close(Handle h) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int remove(const std::string& path) override;
+  std::string programPath() override;
+};
+
+}  // namespace platform

@@ -1,0 +1,234 @@
+// The real file operations against a temporary folder, and the error codes the
+// player gets to read when they fail.
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "platform/posix/PosixFileSystem.h"
+
+namespace fs = std::filesystem;
+using platform::PosixFileSystem;
+
+namespace {
+
+class PosixFs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/bipit-fs-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    // Reachable by the unprivileged child of the permission cases.
+    ::chmod(dir.c_str(), 0755);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    for (auto& e : fs::recursive_directory_iterator(dir, ec)) ::chmod(e.path().c_str(), 0755);
+    fs::remove_all(dir, ec);
+  }
+  std::string path(const std::string& name) const { return dir + "/" + name; }
+  void put(const std::string& name, const std::string& content) const {
+    std::ofstream(path(name), std::ios::binary) << content;
+  }
+  std::string get(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string dir;
+  PosixFileSystem files;
+};
+
+// Runs `body` in a child process as an unprivileged user (root ignores file
+// permissions) and returns its exit status; -1 when no such user can be had.
+int asUnprivileged(const std::function<int()>& body) {
+  uid_t uid = ::getuid();
+  gid_t gid = ::getgid();
+  if (uid == 0) {
+    const passwd* pw = ::getpwnam("nobody");
+    if (!pw) return -1;
+    uid = pw->pw_uid;
+    gid = pw->pw_gid;
+  }
+  pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (::getuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+      ::_exit(200);
+    if (::getuid() == 0) ::_exit(200);  // still privileged
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 200) return -1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+TEST(HostErrorCode, MapsErrnoToTheTableOfTexts) {
+  struct Case {
+    int err;
+    int code;
+  } cases[] = {
+      {0, 0},        {ENOENT, 2},   {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EINVAL, 3},    {EMFILE, 4},
+      {ENFILE, 4},   {EACCES, 5},   {EPERM, 5},   {EROFS, 5},        {ETXTBSY, 5},   {EISDIR, 5},
+      {ENOSPC, 101}, {EDQUOT, 101}, {EIO, 1117},  {ENETDOWN, 59},    {EBADF, EBADF}, {ESTALE, ESTALE},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::hostErrorCode(c.err), c.code) << "errno " << c.err;
+}
+
+TEST_F(PosixFs, MissingFileOrFolderOnTheWay) {
+  put("plain", "x");
+  struct Case {
+    std::string path;
+    int code;
+  } cases[] = {
+      {path("none.top"), 2},        // the file alone is missing
+      {path("nodir/none.top"), 3},  // its folder is missing
+      {path("plain/none.top"), 3},  // a file stands where a folder should
+      {path(std::string(300, 'n')), 3},
+  };
+  for (const Case& c : cases) {
+    int h = 7;
+    EXPECT_EQ(files.openExisting(c.path, h), c.code) << c.path;
+    EXPECT_EQ(h, -1);
+  }
+  int h;
+  EXPECT_EQ(files.create(path("nodir/new.top"), h), 3);
+  EXPECT_EQ(files.remove(path("none.top")), 2);
+  EXPECT_EQ(files.rename(path("none.top"), path("other.top")), 2);
+}
+
+TEST_F(PosixFs, IsFileOnlyForRegularFiles) {
+  put("bipit.top", "abc");
+  fs::create_directory(path("folder.top"));
+  EXPECT_TRUE(files.isFile(path("bipit.top")));
+  EXPECT_FALSE(files.isFile(path("folder.top")));
+  EXPECT_FALSE(files.isFile(path("missing.top")));
+  EXPECT_FALSE(files.isFile("/dev/null"));
+}
+
+TEST_F(PosixFs, AFolderInPlaceOfTheFileIsAccessDenied) {
+  fs::create_directory(path("bipit.top"));
+  int h;
+  EXPECT_EQ(files.openExisting(path("bipit.top"), h), 5);
+  EXPECT_EQ(files.create(path("bipit.top"), h), 5);
+}
+
+TEST_F(PosixFs, CreateWriteReadRoundTrip) {
+  put("bipit.top", std::string(500, 'o'));  // create must truncate this
+  int h;
+  ASSERT_EQ(files.create(path("bipit.top"), h), 0);
+  const std::string text = "Author|26121|";
+  ASSERT_EQ(files.write(h, text.data(), text.size()), 0);
+  ASSERT_EQ(files.flush(h), 0);
+  ASSERT_EQ(files.close(h), 0);
+  EXPECT_EQ(get("bipit.top"), text);
+
+  ASSERT_EQ(files.openExisting(path("bipit.top"), h), 0);
+  int64_t size = -1;
+  ASSERT_EQ(files.size(h, size), 0);
+  EXPECT_EQ(size, int64_t(text.size()));
+  std::string back(text.size(), '\0');
+  ASSERT_EQ(files.read(h, back.data(), back.size()), 0);
+  EXPECT_EQ(back, text);
+  char more;
+  EXPECT_EQ(files.read(h, &more, 1), 100);  // read beyond end of file
+  // Opened for writing as well: the same handle takes a write.
+  EXPECT_EQ(files.write(h, "!", 1), 0);
+  EXPECT_EQ(files.close(h), 0);
+  EXPECT_EQ(get("bipit.top"), text + "!");
+}
+
+TEST_F(PosixFs, FullDiskIsDiskFull) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  int h;
+  ASSERT_EQ(files.openExisting("/dev/full", h), 0);
+  EXPECT_EQ(files.write(h, "abcd", 4), 101);
+  files.close(h);
+}
+
+TEST_F(PosixFs, RenameReplacesTheTarget) {
+  put("new", "fresh");
+  put("bipit.top", "stale");
+  ASSERT_EQ(files.rename(path("new"), path("bipit.top")), 0);
+  EXPECT_EQ(get("bipit.top"), "fresh");
+  EXPECT_FALSE(fs::exists(path("new")));
+  ASSERT_EQ(files.remove(path("bipit.top")), 0);
+  EXPECT_FALSE(fs::exists(path("bipit.top")));
+}
+
+TEST_F(PosixFs, BadHandle) {
+  int64_t size;
+  char c;
+  EXPECT_EQ(files.size(-1, size), EBADF);
+  EXPECT_EQ(files.read(-1, &c, 1), EBADF);
+  EXPECT_EQ(files.write(-1, &c, 1), EBADF);
+}
+
+TEST_F(PosixFs, ReadOnlyFileAndUnwritableFolderAreAccessDenied) {
+  put("bipit.top", "keep");
+  ::chmod(path("bipit.top").c_str(), 0444);
+  fs::create_directory(path("locked"));
+  ::chmod(path("locked").c_str(), 0555);
+  const std::string file = path("bipit.top"), locked = path("locked/bipit.top");
+  int status = asUnprivileged([&] {
+    PosixFileSystem f;
+    int h, bad = 0;
+    if (f.openExisting(file, h) != 5 || h != -1) bad |= 1;  // not even for reading
+    if (f.create(file, h) != 5) bad |= 2;                   // nor replaced
+    if (f.create(locked, h) != 5) bad |= 4;
+    if (!f.isFile(file)) bad |= 8;
+    return bad;
+  });
+  if (status < 0) GTEST_SKIP() << "cannot drop privileges here";
+  EXPECT_EQ(status, 0) << "failed checks, as bits: " << status;
+  EXPECT_EQ(get("bipit.top"), "keep");
+  EXPECT_FALSE(fs::exists(locked));
+}
+
+TEST_F(PosixFs, TooManyOpenFiles) {
+  put("bipit.top", "x");
+  const std::string file = path("bipit.top");
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    rlimit lim{};
+    ::getrlimit(RLIMIT_NOFILE, &lim);
+    lim.rlim_cur = 8;
+    if (::setrlimit(RLIMIT_NOFILE, &lim) != 0) ::_exit(2);
+    PosixFileSystem f;
+    int h = 0, code = 0;
+    for (int i = 0; i < 16 && code == 0; ++i) code = f.openExisting(file, h);
+    ::_exit(code == 4 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(PosixFs, ProgramPathIsTheRunningFile) {
+  std::string p = files.programPath();
+  ASSERT_FALSE(p.empty());
+  EXPECT_EQ(p.front(), '/');
+  EXPECT_EQ(fs::path(p), fs::canonical(p));  // links resolved
+  struct stat mine, got;
+  ASSERT_EQ(::stat("/proc/self/exe", &mine), 0);
+  ASSERT_EQ(::stat(p.c_str(), &got), 0);
+  EXPECT_EQ(got.st_ino, mine.st_ino);
+  EXPECT_EQ(got.st_dev, mine.st_dev);
+}

@@ -44,8 +44,17 @@ class Program {
   TForm1& form();
   rt::Player& player();
   movie::Movie& movie();
+  // The caption of the host's message boxes, from the program file's name.
+  const std::string& title() const { return title_; }
 
  private:
+  // The application's default handler: an exception that ends a handler is
+  // shown in an error box and the program goes on.
+  void handle(const std::function<void()>& handler);
+  void dispatch(const Message& m);
+
+  platform::Services svc_;
+  std::string title_;
   std::unique_ptr<TForm1> form_;
   bool terminated_ = false;
   friend class TForm1;

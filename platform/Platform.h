@@ -80,6 +80,13 @@ class FileSystem {
   // Replaces `to` by `from` in one step.
   virtual int rename(const std::string& from, const std::string& to) = 0;
   virtual int remove(const std::string& path) = 0;
+  // Whether `path` can be replaced by renaming a new file over it: its folder
+  // takes new files and the file, if there, may be written. Where it cannot,
+  // the host writes the file in place.
+  virtual bool canReplaceAtomically(const std::string& path) {
+    (void)path;
+    return true;
+  }
   // Full path of the running program file.
   virtual std::string programPath() = 0;
 };

@@ -1,0 +1,32 @@
+#pragma once
+// What the form framework gave the original host for free: the I/O error
+// with its texts, the default error box and the application title.
+
+#include <stdexcept>
+#include <string>
+
+namespace host {
+
+// A failed file operation, with the operating system's error code.
+class EInOutError : public std::runtime_error {
+ public:
+  explicit EInOutError(int code);
+  int ErrorCode;
+};
+
+// "File not found", "Disk full", ... or "I/O error %d".
+std::string ioErrorText(int code);
+
+// Every file operation goes through this as it returns.
+inline void check(int code) {
+  if (code != 0) throw EInOutError(code);
+}
+
+// The error box's text: a "." is added when the last character sorts after it.
+std::string errorBoxText(const std::string& message);
+
+// The program file's name up to its first dot, the first letter raised and
+// the rest lowered: ".../bipit" and "BIPIT.EXE" both give "Bipit".
+std::string applicationTitle(const std::string& programPath);
+
+}  // namespace host

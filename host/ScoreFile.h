@@ -1,0 +1,37 @@
+#pragma once
+// The score file "bipit.top" beside the program: the top ten and the sound
+// flag as scrambled UTF-16LE. Every file operation is checked as it returns
+// and a failure throws EInOutError, leaving the strings as far as they got.
+
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace host {
+
+// The four strings of the form's unit.
+struct HostStrings {
+  std::string ScoreFilePath;
+  std::u16string TopNamesText;
+  std::u16string TopScoresText;
+  std::u16string ScoreText;
+
+  // Mixes each code unit with its position; applied twice it restores the text.
+  void ScrambleScoreText();
+};
+
+// The table written when the file is missing or not accepted.
+extern const std::u16string kDefaultScoreText;
+
+// The program's folder followed by "bipit.top".
+std::string scoreFilePath(const std::string& programPath);
+
+// Fills TopNamesText, TopScoresText and ScoreText (the flag) from the file,
+// writing the default table first when the file is missing or not accepted.
+void loadScoreFile(platform::FileSystem& fs, HostStrings& h);
+// Makes the movie's table text the whole content of the file.
+void saveTopTen(platform::FileSystem& fs, HostStrings& h, const std::u16string& table);
+// Puts `flag` in place of the last code unit of the file's plain text.
+void rewriteSoundFlag(platform::FileSystem& fs, HostStrings& h, const std::u16string& flag);
+
+}  // namespace host

@@ -1,0 +1,47 @@
+#include "host/fmMain.h"
+
+#include "host/Program.h"
+#include "host/Utf.h"
+
+namespace host {
+
+TForm1::TForm1(Program& app, platform::Services svc) : bipit(svc), app_(app), svc_(svc) {}
+
+void TForm1::FormShow() {
+  ScoreFilePath = scoreFilePath(svc_.files.programPath());
+  loadScoreFile(svc_.files, *this);
+  bipit.Play();
+}
+
+void TForm1::FormClose(TCloseAction& /*Action*/) {
+  std::u16string sound = bipit.GetVariable(u"soundenabled");
+  std::u16string sound0 = bipit.GetVariable(u"soundenabled0");
+  if (sound == sound0) return;
+  rewriteSoundFlag(svc_.files, *this, sound);
+}
+
+void TForm1::FormCanResize(int& /*NewWidth*/, int& /*NewHeight*/, bool& Resize) { Resize = false; }
+
+void TForm1::bipitFSCommand(const std::u16string& command, const std::u16string& args) {
+  // Each verb is compared by itself, whole and case-sensitive.
+  if (command == u"test") svc_.dialogs.show(app_.title(), utf16ToUtf8Lossy(args), platform::DialogIcon::None);
+  if (command == u"gettopten") {
+    bipit.SetVariable(u"topnames1", TopNamesText);
+    bipit.SetVariable(u"topscores1", TopScoresText);
+    bipit.SetVariable(u"soundenabled", ScoreText);
+  }
+  if (command == u"exit") Close();
+  if (command == u"savetopten") saveTopTen(svc_.files, *this, args);
+}
+
+void TForm1::ApplicationEvents1Message(const Message& Msg, bool& Handled) {
+  if ((Msg.message == WM_KEYDOWN && Msg.wParam == VK_TAB) || Msg.message == WM_RBUTTONDOWN) Handled = true;
+}
+
+void TForm1::Close() {
+  TCloseAction action = TCloseAction::caHide;
+  FormClose(action);
+  if (action != TCloseAction::caNone) app_.terminated_ = true;
+}
+
+}  // namespace host

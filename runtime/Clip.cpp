@@ -139,7 +139,7 @@ ClipRef ClipRef::child(const std::string& path) const {
     Clip* next = nullptr;
     for (auto& [d, ref] : c->children) {
       Clip* k = ref.get();
-      if (k && lowerAscii(k->name) == part) {
+      if (k && k->key == part) {
         next = k;
         break;
       }

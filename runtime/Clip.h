@@ -105,6 +105,7 @@ class ClipRef {
 struct Clip {
   const Symbol* symbol = nullptr;
   std::string name;
+  std::string key;  // the name in lower case: lookups ignore letter case
   ClipRef self;
   ClipRef parent;
   int depth = 0;

@@ -70,6 +70,7 @@ ClipRef Player::newClip(const Symbol* sym, const std::string& name, ClipRef pare
   Clip& c = *slots_[slot];
   c.symbol = sym;
   c.name = name;
+  c.key = lowerAscii(name);
   c.self = ClipRef(this, slot, gens_[slot]);
   c.parent = parent;
   c.depth = depth;

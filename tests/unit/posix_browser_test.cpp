@@ -1,0 +1,112 @@
+// Which addresses reach the opener, and that they reach it as one argument.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/posix/PosixBrowser.h"
+
+namespace fs = std::filesystem;
+using platform::isWebAddress;
+using platform::PosixBrowser;
+
+TEST(WebAddress, OnlyHttpAndHttpsWithoutControlCharacters) {
+  struct Case {
+    const char* url;
+    bool ok;
+  } cases[] = {
+      {"https://www.lanternfish-games.example/", true},
+      {"http://example.com", true},
+      {"HTTPS://EXAMPLE.COM/Tidewell/", true},
+      {"hTtP://example.com/a?b=c&d=e#f", true},
+      {"https://example.com/with space", true},
+      {"https://example.com/caf\xC3\xA9", true},
+      {"", false},
+      {"https://", false},
+      {"example.com", false},
+      {"ftp://example.com/", false},
+      {"file:///etc/passwd", false},
+      {"javascript://alert(1)", false},
+      {"mailto:someone@example.com", false},
+      {"FSCommand:exit", false},
+      {"-https://example.com/", false},
+      {" https://example.com/", false},
+      {"https:/example.com/", false},
+      {"https://example.com/\nsecond line", false},
+      {"https://example.com/\ttab", false},
+      {"https://example.com/\x7F", false},
+      {"https://exa\rmple.com/", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isWebAddress(c.url), c.ok) << '"' << c.url << '"';
+}
+
+class BrowserOpener : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/bipit-browser-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    opener = dir + "/opener";
+    // Writes each argument on a line of its own, then the count.
+    std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " << dir
+                          << "/args.tmp\necho $# >> " << dir << "/args.tmp\nmv " << dir << "/args.tmp " << dir
+                          << "/args\n";
+    ::chmod(opener.c_str(), 0755);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // What the opener was given, once it has run.
+  std::string arguments() {
+    for (int i = 0; i < 500 && !fs::exists(dir + "/args"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(dir + "/args");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string dir, opener;
+};
+
+TEST_F(BrowserOpener, GetsTheAddressAsItsOneArgumentWithoutAShell) {
+  PosixBrowser browser(opener);
+  const std::string url = "https://example.com/a b;$(touch " + dir + "/pwned)'\"&x=`id`";
+  browser.open(url, "_blank");
+  EXPECT_EQ(arguments(), url + "\n1\n");
+  EXPECT_FALSE(fs::exists(dir + "/pwned"));
+}
+
+TEST_F(BrowserOpener, ARefusedAddressStartsNothing) {
+  PosixBrowser browser(opener);
+  testing::internal::CaptureStderr();
+  browser.open("file:///etc/passwd", "");
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(browser.running(), 0u);
+  EXPECT_NE(err.find("not a web address"), std::string::npos);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(fs::exists(dir + "/args"));
+}
+
+TEST_F(BrowserOpener, EndedOpenersAreReapedWithoutWaiting) {
+  PosixBrowser browser(opener);
+  browser.open("https://example.com/", "");
+  EXPECT_EQ(browser.running(), 1u);
+  arguments();
+  for (int i = 0; i < 500 && browser.running() > 0; ++i) {
+    browser.reap();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(browser.running(), 0u);
+}
+
+TEST(Browser, AMissingOpenerIsOnlyLogged) {
+  PosixBrowser browser("bipit-no-such-opener");
+  testing::internal::CaptureStderr();
+  browser.open("https://example.com/", "");
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(browser.running(), 0u);
+  EXPECT_NE(err.find("bipit-no-such-opener"), std::string::npos);
+}

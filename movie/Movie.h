@@ -134,6 +134,10 @@ class Movie {
   void setSlot(const char* name, void (Movie::*routine)());
   void clearSlot();
 
+  // What must hold between any two frames: grids and stage agree, the pair is
+  // inside its pits, counters in range. Empty when all is well (game/invariants.cpp).
+  std::vector<std::string> checkInvariants() const;
+
   // Calls a routine by name, for the driver ("startGame", "newFigs", ...).
   bool callRoutine(const std::string& name, const std::string& arg);
 

@@ -1,0 +1,106 @@
+// The start menu and the game-over panel with their speed selector, the Help
+// button and the help panel.
+
+#include "movie/Movie.h"
+#include "screens/Screens.h"
+
+namespace movie {
+
+namespace {
+
+// The number a speed digit stands for: its instance name without the "d".
+double digitNumber(ClipRef digit) {
+  return rt::parseInteger(digit.name().substr(digit.name().empty() ? 0 : 1));
+}
+
+}  // namespace
+
+const char* const kHelpText =
+    "Fill the horizontal lines of the game pits with the falling pieces. The more lines you fill, the "
+    "higher your score.\n\n"
+    "Each falling piece is made of one, two or three small squares. There are two pits, and you steer "
+    "two pieces at once: they move in step.\n\n"
+    "The pieces turn, or move left and right, only when both of them can make the move. When one piece "
+    "cannot go down any further, the other one keeps falling. Without a plan, both pits fill up fast.\n\n"
+    "After a drop you can still move the pieces while they fall, to fill the gaps.\n\n"
+    "When at least one of the new pieces covers a piece already lying in its pit, the game is over.\n\n"
+    "Two pits are a good deal harder to keep clear than the classic game with one.\n\n"
+    "Below the count of filled lines stand the points for the pieces in play. They are added to your "
+    "total score before the next pair comes, and they are larger at higher speeds: the faster you "
+    "think, the more points you get.\n\n"
+    "Each time you run the game, a high enough score earns you a place in the records table.\n\n"
+    "Control keys:\n"
+    "Left arrow - move pieces to left. Right arrow - move pieces to right.\n"
+    "Up arrow - rotate pieces. Down arrow or space - drop pieces.";
+
+void Movie::menuorOver() {
+  using rt::Event;
+  std::string name = menuorOverName;
+  clearSlot();
+
+  ClipRef panel = root().attachMovie(name, name, static_cast<int>(depth3));
+  panel.moveTo(303, 230);
+  speed = 0;
+  gamestate = menust;
+
+  ClipRef help = root().attachMovie("btHelp", "btHelp", 0);
+  help.moveTo(692, 488);
+  help.on(Event::RollOver, {"", [](ClipRef self) { self.gotoAndStop(2); }});
+  help.on(Event::DragOver, {"", [](ClipRef self) { self.gotoAndStop(2); }});
+  help.on(Event::RollOut, {"", [](ClipRef self) { self.gotoAndStop(1); }});
+  help.on(Event::DragOut, {"", [](ClipRef self) { self.gotoAndStop(1); }});
+  help.on(Event::Release, {"showHelp", [this](ClipRef) { showHelp(); }});
+
+  if (truthy(sound())) {
+    if (name == "menu") {
+      // Bound, started and let go: the music plays once to its end.
+      props070snd.attachSound("props070snd");
+      playSound(props070snd);
+      props070snd.detach();
+    } else if (name == "gover") {
+      player.stopAllSounds();
+      av028snd.attachSound("av028snd");
+      playSound(av028snd);
+    }
+  }
+
+  for (int i = 0; i < 10; ++i) {
+    ClipRef digit = root().child(name + ".is.d" + std::to_string(i));
+    digit.setVar("t", static_cast<double>(i));
+    if (i == speed) digit.gotoAndStop(2);
+    digit.on(Event::RollOver, {"go2", [this](ClipRef self) { go2(self); }});
+    digit.on(Event::DragOver, {"go2", [this](ClipRef self) { go2(self); }});
+    digit.on(Event::RollOut, {"go1", [this](ClipRef self) { go1(self); }});
+    digit.on(Event::DragOut, {"go1", [this](ClipRef self) { go1(self); }});
+    digit.on(Event::Release, {"rel", [this](ClipRef self) { rel(self); }});
+    relName = name;
+  }
+}
+
+void Movie::go2(ClipRef digit) { digit.gotoAndStop(2); }
+
+// The selected digit stays lit when the pointer leaves it.
+void Movie::go1(ClipRef digit) {
+  if (digitNumber(digit) != speed) digit.gotoAndStop(1);
+}
+
+void Movie::rel(ClipRef digit) {
+  std::string panel = relName;
+  root().child(panel + ".is.d" + rt::formatNumber(speed)).gotoAndStop(1);
+  speed = digitNumber(digit);
+  root().child(panel + ".is.d" + rt::formatNumber(speed)).gotoAndStop(2);
+}
+
+void Movie::showHelp() {
+  // Hidden, the panel's buttons and digits take no clicks.
+  root().child(menuorOverName).setVisible(false);
+  ClipRef help = root().attachMovie("help", "help", static_cast<int>(depth4 + 1));
+  help.moveTo(310, 250);
+}
+
+void Movie::returnHelp() {
+  root().child("help").remove();
+  root().child(menuorOverName).setVisible(true);
+}
+
+}  // namespace movie

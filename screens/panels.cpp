@@ -1,0 +1,293 @@
+// The library symbols of the screens: the menu and game-over panels with the
+// speed selector, the help panel, name entry, the table, the promotion panel
+// and its fish, with their buttons and key listeners.
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+
+#include "assets/Pictures.h"
+#include "movie/Movie.h"
+#include "screens/Screens.h"
+
+namespace movie {
+
+namespace {
+
+using rt::Align;
+using rt::FontRole;
+
+rt::FrameDef still(rt::PictureId pic) {
+  rt::FrameDef f;
+  f.picture = pic;
+  f.script = [](ClipRef self) { self.stop(); };
+  return f;
+}
+
+rt::FrameDef shows(rt::PictureId pic) {
+  rt::FrameDef f;
+  f.picture = pic;
+  return f;
+}
+
+rt::HitArea rect(double x, double y, double w, double h) { return {rt::HitArea::Rect, x, y, w, h}; }
+
+// A hit area over all the pictures given, for art whose size only the
+// pictures know.
+rt::HitArea around(std::initializer_list<rt::PictureId> pics) {
+  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  for (rt::PictureId p : pics) {
+    assets::Bounds b = assets::bounds(p);
+    left = std::min(left, b.x);
+    top = std::min(top, b.y);
+    right = std::max(right, b.x + b.w);
+    bottom = std::max(bottom, b.y + b.h);
+  }
+  if (!(right > left && bottom > top)) return {};
+  return rect(left, top, right - left, bottom - top);
+}
+
+// The four products, by tile: top left, top right, bottom left, bottom right.
+struct Product {
+  int link;  // index into `links`, which lists top right, bottom right, bottom left, top left
+  const char* blurb;
+  const char* linkLine;
+};
+constexpr Product kProducts[4] = {
+    {3,
+     "HEXFALL - six-sided tiles tumble into a honeycomb well. Close rings of one colour before the "
+     "hive is full. Forty levels and an endless mode.",
+     "Try Hexfall free"},
+    {0,
+     "TIDEWELL - open the locks, fill the pools and float every little boat home before the tide turns. "
+     "A calm puzzle with a hundred harbours.",
+     "Try Tidewell free"},
+    {2,
+     "GLIMMER LOOM - weave coloured threads across the loom until every pattern lines up. Relaxing "
+     "and fiendish by turns, with 120 cloths to finish.",
+     "Try Glimmer Loom free"},
+    {1,
+     "QUARRYSTACK - cut stone in a crowded quarry and stack it into towers. Match three of a kind to "
+     "clear the way for the carts, against the clock or at your own pace.",
+     "Try Quarrystack free"},
+};
+// Positions within the panel: picture button, blurb, link line.
+struct TilePlace {
+  double px, py, bx, by, lx, ly, blurbHeight;
+};
+constexpr TilePlace kTiles[4] = {
+    {-240, -219, -322.95, -107, -326, -18.95, 86},
+    {119.95, -219.05, 17, -107, 23, -18.95, 86},
+    {-240.05, 11.95, -322.95, 123.8, -316.4, 249.05, 122},
+    {119.95, 11.95, 17.05, 123, 12, 249.05, 122},
+};
+constexpr double kBlurbWidth = 300, kLinkWidth = 300, kLinkHeight = 18;
+
+}  // namespace
+
+void Movie::definePanels() {
+  using rt::Event;
+
+  // A button character: up, over, down (the over look serves for down).
+  auto button = [this](const std::string& name, rt::PictureId up, rt::PictureId over, rt::HitArea hit,
+                       const char* action, std::function<void()> release) -> rt::Symbol& {
+    rt::Symbol& s = library.define(name);
+    s.button = true;
+    s.frames = {still(up), shows(over), shows(over)};
+    s.hit = hit;
+    s.onLoad = [action, release](ClipRef self) {
+      self.on(Event::Release, {action, [release](ClipRef) { release(); }});
+    };
+    return s;
+  };
+  // A key listener: one empty frame, the handler on the clip itself.
+  auto listener = [this](const std::string& name, Event e, const char* action, std::function<void()> fn) {
+    rt::Symbol& s = library.define(name);
+    s.frames.resize(1);
+    s.onLoad = [e, action, fn](ClipRef self) { self.on(e, {action, [fn](ClipRef) { fn(); }}); };
+  };
+
+  // ---- The speed selector ---------------------------------------------------
+  rt::Symbol& cell = library.define("speedval");
+  cell.frames = {still(assets::SpeedCellUp), shows(assets::SpeedCellLit)};
+  cell.fields.push_back({.var = "t",
+                         .x = 6,
+                         .y = 3,
+                         .w = 11,
+                         .h = 20,
+                         .font = FontRole::Sans,
+                         .size = 16,
+                         .color = 0x000000,
+                         .align = Align::Center});
+  cell.hit = rect(0, 0, 23, 23);
+
+  rt::Symbol& selector = library.define("initspeed");
+  selector.frames = {shows(assets::InitSpeedPanel)};
+  for (int i = 0; i < 10; ++i)
+    selector.frames[0].place.push_back({"speedval", "d" + std::to_string(i), i + 1, 10.0 + 27 * i, 42});
+
+  // ---- Menu -----------------------------------------------------------------
+  button("btplay", assets::PlayUp, assets::PlayOver, rect(-56, -31, 112, 62), "startGame",
+         [this] { startGame(); });
+  rt::Symbol& menu = library.define("menu");
+  menu.frames.resize(1);
+  menu.frames[0].place = {{"initspeed", "is", 1, -130.65, -29.15}, {"btplay", "play", 2, -1.15, -76.15}};
+
+  rt::Symbol& helpButton = library.define("btHelp");
+  helpButton.frames = {still(assets::BtHelpUp), shows(assets::BtHelpOver)};
+  helpButton.hit = rect(0, 0, 61, 25);
+
+  // ---- Help -----------------------------------------------------------------
+  button("btclose", assets::CloseUp, assets::CloseOver, {rt::HitArea::Circle, 0, 0, 15}, "returnHelp",
+         [this] { returnHelp(); });
+  rt::Symbol& help = library.define("help");
+  help.frames = {shows(assets::HelpPanel)};
+  help.frames[0].place = {{"btclose", "close", 1, 232.1, -201.3}};
+  help.fields.push_back({.var = "text",
+                         .x = -233,
+                         .y = -198,
+                         .w = 521,
+                         .h = 466,
+                         .font = FontRole::Sans,
+                         .size = 13,
+                         .color = 0x000000,
+                         .align = Align::Left,
+                         .multiline = true});
+  help.onLoad = [](ClipRef self) { self.setVar("text", kHelpText); };
+
+  // ---- Game over --------------------------------------------------------------
+  button("btyes", assets::YesUp, assets::YesOver, rect(0, 0, 47, 27), "startGame", [this] { startGame(); });
+  button("btno", assets::NoUp, assets::NoOver, rect(0, 0, 26, 16), "noChoice", [this] { noChoice(); });
+  rt::Symbol& gover = library.define("gover");
+  gover.frames = {shows(assets::GoverPanel)};
+  gover.frames[0].place = {
+      {"btyes", "yes", 1, 28, 44}, {"btno", "no", 2, 80, 54}, {"initspeed", "is", 3, -141.15, 94.85}};
+
+  // ---- Name entry -------------------------------------------------------------
+  button("btok", assets::OkUp, assets::OkOver, rect(0, 0, 46, 26), "enterNameKeyUp",
+         [this] { enterNameKeyUp(0); });
+  rt::Symbol& entry = library.define("enterName");
+  entry.frames = {shows(assets::EnterNamePanel)};
+  entry.frames[0].place = {{"btok", "ok", 1, -22.5, 52}};
+  entry.fields.push_back({.var = "t",
+                          .x = -144,
+                          .y = 21,
+                          .w = 293,
+                          .h = 22,
+                          .font = FontRole::Sans,
+                          .size = 16,
+                          .color = 0xffffff,
+                          .align = Align::Left,
+                          .input = true,
+                          .maxChars = 40});
+  listener("eNameKeyUp", Event::KeyUp, "enterNameKeyUp", [this] { enterNameKeyUp(1); });
+
+  // ---- The table ---------------------------------------------------------------
+  button("btexit", assets::ExitUp, assets::ExitOver, rect(0, 0, 46, 26), "reclama", [this] { reclama(); });
+  rt::Symbol& table = library.define("topten");
+  table.frames = {shows(assets::ToptenPanel)};
+  table.frames[0].place = {{"btexit", "exit", 1, -22, 223}};
+  for (int r = 0; r < 10; ++r) {
+    double y = -110.95 + 33 * r;
+    table.fields.push_back({.var = "n" + std::to_string(r),
+                            .x = -153,
+                            .y = y,
+                            .w = 233,
+                            .h = 23,
+                            .font = FontRole::Table,
+                            .size = 16,
+                            .color = 0xffffff,
+                            .align = Align::Left});
+    table.fields.push_back({.var = "s" + std::to_string(r),
+                            .x = 92,
+                            .y = y,
+                            .w = 66,
+                            .h = 23,
+                            .font = FontRole::Table,
+                            .size = 16,
+                            .color = 0xffffff,
+                            .align = Align::Right});
+  }
+  listener("toptenKeyUp", Event::KeyUp, "", [this] {
+    if (player.keyCode() == vk::Esc) exitApp();
+  });
+
+  // ---- Promotion ----------------------------------------------------------------
+  button("btquit", assets::ExitUp, assets::ExitOver, rect(0, 0, 46, 26), "exitApp", [this] { exitApp(); });
+  rt::Symbol& promo = library.define("tryother");
+  promo.frames = {shows(assets::TryotherPanel)};
+  promo.fields.push_back({.var = "title",
+                          .x = -188,
+                          .y = -270,
+                          .w = 420,
+                          .h = 38,
+                          .font = FontRole::Display,
+                          .size = 30,
+                          .color = 0xd7cdbd,
+                          .align = Align::Left});
+  for (int t = 0; t < 4; ++t) {
+    const Product& p = kProducts[t];
+    const TilePlace& at = kTiles[t];
+    std::string n = std::to_string(t);
+    auto open = [this, link = p.link] { pressFunc(link); };
+
+    library.define("product" + n).frames = {shows(assets::productPic(t))};
+    // Invisible: the picture under it shows through.
+    button("tile" + n, rt::kNoPicture, rt::kNoPicture, rect(0, 0, 100, 100), "", open);
+
+    // The link line is a hyperlink: a button that is all text.
+    rt::Symbol& line =
+        button("link" + n, rt::kNoPicture, rt::kNoPicture, rect(0, 0, kLinkWidth, kLinkHeight), "", open);
+    line.fields.push_back({.var = "t",
+                           .x = 0,
+                           .y = 0,
+                           .w = kLinkWidth,
+                           .h = kLinkHeight,
+                           .font = FontRole::Sans,
+                           .size = 12,
+                           .color = 0x00ffff,
+                           .align = Align::Center,
+                           .bold = true});
+    line.onLoad = [this, open, text = std::string(p.linkLine)](ClipRef self) {
+      self.setVar("t", text);
+      self.on(Event::Release, {"", [open](ClipRef) { open(); }});
+    };
+
+    promo.frames[0].place.push_back({"product" + n, "product" + n, 1 + 3 * t, at.px, at.py});
+    promo.frames[0].place.push_back({"tile" + n, "tile" + n, 2 + 3 * t, at.px, at.py});
+    promo.frames[0].place.push_back({"link" + n, "link" + n, 3 + 3 * t, at.lx, at.ly});
+    promo.fields.push_back({.var = "b" + n,
+                            .x = at.bx,
+                            .y = at.by,
+                            .w = kBlurbWidth,
+                            .h = at.blurbHeight,
+                            .font = FontRole::Sans,
+                            .size = 12,
+                            .color = 0xffff66,
+                            .align = Align::Left,
+                            .bold = true,
+                            .multiline = true});
+  }
+  promo.frames[0].place.push_back({"btquit", "exit", 13, 328, 248});
+  promo.onLoad = [](ClipRef self) {
+    self.setVar("title", "Try our other games!");
+    for (int t = 0; t < 4; ++t) self.setVar("b" + std::to_string(t), kProducts[t].blurb);
+  };
+
+  // The fish and their tails: bodies face left on frame 1, right on frame 2;
+  // tails beat on frames 1-2 (facing left) and 3-4 (facing right).
+  for (int f = 0; f < assets::kFishCount; ++f) {
+    std::string n = std::to_string(f + 1);
+    rt::Symbol& body = library.define("fish" + n);
+    body.frames = {still(assets::fishPic(f, 1)), shows(assets::fishPic(f, 2))};
+    body.hit = around({assets::fishPic(f, 1), assets::fishPic(f, 2)});
+    rt::Symbol& tail = library.define("pfish" + n);
+    tail.frames = {still(assets::tailPic(f, 1)), shows(assets::tailPic(f, 2)), still(assets::tailPic(f, 3)),
+                   shows(assets::tailPic(f, 4))};
+    tail.hit =
+        around({assets::tailPic(f, 1), assets::tailPic(f, 2), assets::tailPic(f, 3), assets::tailPic(f, 4)});
+  }
+}
+
+}  // namespace movie

@@ -1,0 +1,169 @@
+#pragma once
+// An in-memory folder for the host's file operations, where any operation can
+// be made to fail with any code, and devices that remember what the program
+// did with them.
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "config/Settings.h"
+#include "platform/Platform.h"
+
+namespace host_test {
+
+enum class Op { Open, Create, Size, Read, Write, Flush, Close, Rename };
+
+inline const char* opName(Op op) {
+  static const char* const names[] = {"open", "create", "size", "read", "write", "flush", "close", "rename"};
+  return names[int(op)];
+}
+
+class MemoryFileSystem : public platform::FileSystem {
+ public:
+  static constexpr const char* kProgram = "/games/bipit/bipit";
+  static constexpr const char* kScorePath = "/games/bipit/bipit.top";
+
+  std::map<std::string, std::string> files;  // path -> bytes
+  std::set<std::string> readOnly;            // files that refuse to be written
+  bool folderWritable = true;                // new files may be made, names changed
+  std::vector<std::string> log;              // "create /games/bipit/bipit.top.new", ...
+
+  // The (skip + 1)-th operation of kind `op` from now fails with `code`. A
+  // failed read or write moves half of its bytes first; a failed close still
+  // closes.
+  void fail(Op op, int code, int skip = 0) { faults_.push_back({op, code, skip}); }
+  size_t openHandles() const { return handles_.size(); }
+
+  bool isFile(const std::string& path) override { return files.count(path) != 0; }
+
+  int openExisting(const std::string& path, Handle& out) override {
+    if (int f = fault(Op::Open)) return f;
+    if (!files.count(path)) return 2;
+    if (readOnly.count(path)) return 5;
+    return openHandle("open ", path, out);
+  }
+  int create(const std::string& path, Handle& out) override {
+    if (int f = fault(Op::Create)) return f;
+    if (files.count(path) ? readOnly.count(path) != 0 : !folderWritable) return 5;
+    files[path].clear();
+    return openHandle("create ", path, out);
+  }
+  int size(Handle h, int64_t& out) override {
+    if (int f = fault(Op::Size)) return f;
+    out = int64_t(content(h).size());
+    return 0;
+  }
+  int read(Handle h, void* buf, size_t n) override {
+    int f = fault(Op::Read);
+    auto& [path, pos] = handles_.at(h);
+    const std::string& c = files[path];
+    size_t want = f ? n / 2 : n;
+    size_t got = pos < c.size() ? std::min(want, c.size() - pos) : 0;
+    if (got) std::memcpy(buf, c.data() + pos, got);
+    pos += got;
+    if (f) return f;
+    return got == n ? 0 : 100;
+  }
+  int write(Handle h, const void* buf, size_t n) override {
+    int f = fault(Op::Write);
+    auto& [path, pos] = handles_.at(h);
+    std::string& c = files[path];
+    size_t put = f ? n / 2 : n;
+    if (c.size() < pos + put) c.resize(pos + put);
+    if (put) std::memcpy(c.data() + pos, buf, put);
+    pos += put;
+    return f;
+  }
+  int flush(Handle h) override {
+    handles_.at(h);
+    return fault(Op::Flush);
+  }
+  int close(Handle h) override {
+    int f = fault(Op::Close);
+    log.push_back("close " + handles_.at(h).first);
+    handles_.erase(h);
+    return f;
+  }
+  int rename(const std::string& from, const std::string& to) override {
+    if (int f = fault(Op::Rename)) return f;
+    if (!folderWritable) return 5;
+    if (!files.count(from)) return 2;
+    log.push_back("rename " + from + " " + to);
+    files[to] = files[from];
+    files.erase(from);
+    readOnly.erase(to);
+    return 0;
+  }
+  int remove(const std::string& path) override {
+    if (!folderWritable) return 5;
+    log.push_back("remove " + path);
+    return files.erase(path) ? 0 : 2;
+  }
+  bool canReplaceAtomically(const std::string& path) override {
+    return folderWritable && !readOnly.count(path);
+  }
+  std::string programPath() override { return kProgram; }
+
+ private:
+  struct Fault {
+    Op op;
+    int code;
+    int skip;
+  };
+  int fault(Op op) {
+    for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+      if (it->op != op) continue;
+      if (it->skip-- > 0) return 0;
+      int code = it->code;
+      faults_.erase(it);
+      return code;
+    }
+    return 0;
+  }
+  int openHandle(const char* what, const std::string& path, Handle& out) {
+    log.push_back(what + path);
+    out = next_++;
+    handles_[out] = {path, 0};
+    return 0;
+  }
+  const std::string& content(Handle h) { return files[handles_.at(h).first]; }
+
+  std::vector<Fault> faults_;
+  std::map<Handle, std::pair<std::string, size_t>> handles_;
+  Handle next_ = 3;
+};
+
+// The file format, written out independently of the host's code: code unit
+// i (from 1) stored as itself xor (i + K), little-endian.
+inline std::string scrambledFile(const std::u16string& plain) {
+  std::string b;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    uint16_t u = uint16_t(plain[i] ^ uint16_t(i + 1 + settings::kScoreFileKey));
+    b += char(u & 0xFF);
+    b += char(u >> 8);
+  }
+  return b;
+}
+
+inline std::u16string plainText(const std::string& file) {
+  std::u16string s;
+  for (size_t i = 0; i + 1 < file.size(); i += 2) {
+    uint16_t u = uint16_t(uint8_t(file[i]) | (uint8_t(file[i + 1]) << 8));
+    s += char16_t(u ^ uint16_t(i / 2 + 1 + settings::kScoreFileKey));
+  }
+  return s;
+}
+
+// A table text: ten entries joined as the movie writes them, then the flag.
+inline std::u16string tableText(const std::vector<std::u16string>& names,
+                                const std::vector<std::u16string>& scores, const std::u16string& flag) {
+  std::u16string t;
+  for (size_t i = 0; i < names.size(); ++i) t += names[i] + u"|" + scores[i] + u"|";
+  return t + flag;
+}
+
+}  // namespace host_test

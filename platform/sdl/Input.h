@@ -1,0 +1,186 @@
+#pragma once
+// SDL input events as the host's input filter sees them: one message per
+// event, keys as the virtual-key codes the game tests, mouse positions in
+// stage pixels. Header-only so that the tables can be tested without a display.
+
+#include <SDL2/SDL_events.h>
+
+#include <cstdint>
+
+#include "host/Messages.h"
+
+namespace platform::sdl {
+
+// The virtual-key code of a key, 0 for one the game cannot name.
+// clang-format off
+inline int virtualKey(SDL_Keycode sym, SDL_Scancode sc, uint16_t mod) {
+  switch (sym) {
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER: return 13;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return 16;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return 17;
+    case SDLK_LALT:
+    case SDLK_RALT: return 18;
+    case SDLK_PAUSE: return 19;
+    case SDLK_CAPSLOCK: return 20;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_SPACE: return 32;
+    case SDLK_PAGEUP: return 33;
+    case SDLK_PAGEDOWN: return 34;
+    case SDLK_END: return 35;
+    case SDLK_HOME: return 36;
+    case SDLK_LEFT: return 37;
+    case SDLK_UP: return 38;
+    case SDLK_RIGHT: return 39;
+    case SDLK_DOWN: return 40;
+    case SDLK_PRINTSCREEN: return 44;
+    case SDLK_INSERT: return 45;
+    case SDLK_DELETE: return 46;
+    case SDLK_LGUI: return 91;
+    case SDLK_RGUI: return 92;
+    case SDLK_APPLICATION: return 93;
+    case SDLK_NUMLOCKCLEAR: return 144;
+    case SDLK_SCROLLLOCK: return 145;
+    default: break;
+  }
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return 112 + int(sym - SDLK_F1);
+  if (sym >= SDLK_F13 && sym <= SDLK_F24) return 124 + int(sym - SDLK_F13);
+
+  // The number pad by position: its digits only while Num Lock is on,
+  // otherwise the keys printed under them.
+  const bool num = mod & KMOD_NUM;
+  if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_0) {
+    static constexpr int kDigit[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
+    static constexpr int kNav[] = {35, 40, 34, 37, 12, 39, 36, 38, 33, 45};
+    int i = sc - SDL_SCANCODE_KP_1;
+    return num ? 96 + kDigit[i] : kNav[i];
+  }
+  switch (sc) {
+    case SDL_SCANCODE_KP_PERIOD: return num ? 110 : 46;
+    case SDL_SCANCODE_KP_MULTIPLY: return 106;
+    case SDL_SCANCODE_KP_PLUS: return 107;
+    case SDL_SCANCODE_KP_MINUS: return 109;
+    case SDL_SCANCODE_KP_DIVIDE: return 111;
+    default: break;
+  }
+
+  // The digit row is digits on every layout, whatever it prints unshifted.
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return '1' + (sc - SDL_SCANCODE_1);
+  if (sc == SDL_SCANCODE_0) return '0';
+
+  // Letters follow the layout; on a layout without Latin letters, the key's place.
+  if (sym >= 'a' && sym <= 'z') return int(sym) - 'a' + 'A';
+  if (sym > 0x7F && sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 'A' + (sc - SDL_SCANCODE_A);
+
+  switch (sc) {
+    case SDL_SCANCODE_SEMICOLON: return 186;
+    case SDL_SCANCODE_EQUALS: return 187;
+    case SDL_SCANCODE_COMMA: return 188;
+    case SDL_SCANCODE_MINUS: return 189;
+    case SDL_SCANCODE_PERIOD: return 190;
+    case SDL_SCANCODE_SLASH: return 191;
+    case SDL_SCANCODE_GRAVE: return 192;
+    case SDL_SCANCODE_LEFTBRACKET: return 219;
+    case SDL_SCANCODE_BACKSLASH: return 220;
+    case SDL_SCANCODE_RIGHTBRACKET: return 221;
+    case SDL_SCANCODE_APOSTROPHE: return 222;
+    case SDL_SCANCODE_NONUSBACKSLASH: return 226;
+    default: return 0;
+  }
+}
+// clang-format on
+
+// The window id an input event is addressed to, 0 for events of no window.
+inline uint32_t inputWindow(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return e.key.windowID;
+    case SDL_TEXTINPUT:
+      return e.text.windowID;
+    case SDL_MOUSEMOTION:
+      return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return e.button.windowID;
+    default:
+      return 0;
+  }
+}
+
+namespace detail {
+inline intptr_t pointParam(int x, int y) { return intptr_t((uint32_t(uint16_t(y)) << 16) | uint16_t(x)); }
+inline uintptr_t buttonFlags(uint32_t state) {
+  return (state & SDL_BUTTON_LMASK ? 0x01 : 0) | (state & SDL_BUTTON_RMASK ? 0x02 : 0) |
+         (state & SDL_BUTTON_MMASK ? 0x10 : 0);
+}
+}  // namespace detail
+
+// Turns an input event into the host's message; false for any other event
+// and for keys without a code.
+inline bool toMessage(const SDL_Event& e, host::Message& m) {
+  m = host::Message{};
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const SDL_Keysym& k = e.key.keysym;
+      int vk = virtualKey(k.sym, k.scancode, k.mod);
+      if (vk == 0) return false;
+      // As on Windows: with Alt held (and not as AltGr) or for F10, keys are system keys.
+      bool alt = (k.mod & KMOD_ALT) && !(k.mod & KMOD_CTRL);
+      bool sys = alt || vk == 18 || vk == 121;
+      bool down = e.type == SDL_KEYDOWN;
+      if (down)
+        m.message = sys ? host::WM_SYSKEYDOWN : host::WM_KEYDOWN;
+      else
+        m.message = sys ? host::WM_SYSKEYUP : host::WM_KEYUP;
+      m.wParam = uintptr_t(vk);
+      // Repeat count 1; bit 30: the key was down before; bit 31: released.
+      m.lParam = 1 | (down && !e.key.repeat ? 0 : intptr_t(1) << 30) | (down ? 0 : intptr_t(1) << 31);
+      return true;
+    }
+    case SDL_TEXTINPUT:
+      if (e.text.text[0] == '\0') return false;
+      m.message = host::WM_CHAR;
+      m.text = e.text.text;
+      return true;
+    case SDL_MOUSEMOTION:
+      m.message = host::WM_MOUSEMOVE;
+      m.wParam = detail::buttonFlags(e.motion.state);
+      m.x = e.motion.x;
+      m.y = e.motion.y;
+      m.lParam = detail::pointParam(e.motion.x, e.motion.y);
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      switch (e.button.button) {
+        case SDL_BUTTON_LEFT:
+          m.message = down ? host::WM_LBUTTONDOWN : host::WM_LBUTTONUP;
+          break;
+        case SDL_BUTTON_RIGHT:
+          m.message = down ? host::WM_RBUTTONDOWN : host::WM_RBUTTONUP;
+          break;
+        case SDL_BUTTON_MIDDLE:
+          m.message = down ? host::WM_MBUTTONDOWN : host::WM_MBUTTONUP;
+          break;
+        default:
+          return false;
+      }
+      if (down) m.wParam = detail::buttonFlags(SDL_BUTTON(e.button.button));
+      m.x = e.button.x;
+      m.y = e.button.y;
+      m.lParam = detail::pointParam(e.button.x, e.button.y);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,574 @@
+// The scenario runner. Commands, one a line (`#` at the start of a word
+// begins a comment):
+//
+//   dir PATH              the program's folder (score file PATH/bipit.top); before start
+//   seed N                seed of the random generator behind the queue (default 1)
+//   rand R ...            queue numbers in [0, 1) for the movie's random draws
+//   fail OP CODE [N]      the next N host file operations OP fail with CODE
+//   start                 create the form, FormShow, Play
+//   frame [N]             run the next N frames, each at its grid point k x 1000 / 19 ms
+//   advance MS            move the clock on, running every frame passed or reached
+//   until NAME=VALUE [MAX]  run frames until `get NAME` gives VALUE (tested before each)
+//   call ROUTINE [ARG]    call a movie routine by name
+//   keydown K, keyup K, key K, type TEXT
+//   mousemove X Y, mousedown X Y [right], mouseup X Y [right], click X Y [right]
+//   close                 the window's close button
+//   get NAME, set NAME VALUE, pit P ROW CELLS, pits, clips, clip PATH, host, file, time
+//   shot PATH             the window's image as PNG
+//
+// Extensions of the contract:
+//   echo TEXT             prints TEXT (labels a section of the output)
+//   clock                 prints `clock frame=K ms=T`: the frames run and the exact clock
+//
+// Readings of the contract where it leaves a choice:
+//   - key names are lower case; a single digit is the digit key (48-57), a longer
+//     number is the virtual-key code itself.
+//   - `type`, `set` and `echo` take the rest of the line with blanks inside kept and
+//     blanks at either end dropped.
+//   - a line break inside an event's text is written as \n; `host` writes code units
+//     below 32 and lone surrogates as \uXXXX, like `file`.
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+#include "driver/Scenario.h"
+#include "host/Program.h"
+#include "host/ScoreFile.h"
+#include "host/Utf.h"
+#include "host/fmMain.h"
+#include "movie/Movie.h"
+#include "platform/headless/Headless.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "runtime/Player.h"
+
+namespace driver {
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::headless::FileOp;
+using platform::headless::kUnitsPerMs;
+
+// A line that cannot be carried out.
+struct Failure {
+  std::string message;
+};
+
+[[noreturn]] void fail(const std::string& message) { throw Failure{message}; }
+
+// The clip properties that `get` reads by name.
+std::optional<std::string> property(const rt::ClipRef& c, const std::string& p) {
+  const rt::Clip* clip = c.get();
+  if (!clip) return std::nullopt;
+  if (p == "_x") return rt::formatNumber(clip->x);
+  if (p == "_y") return rt::formatNumber(clip->y);
+  if (p == "_xscale") return rt::formatNumber(clip->xscale);
+  if (p == "_yscale") return rt::formatNumber(clip->yscale);
+  if (p == "_visible") return std::string(clip->visible ? "1" : "0");
+  if (p == "_name") return clip->name;
+  if (p == "_currentframe") return rt::formatNumber(clip->frame);
+  if (p == "_totalframes") return rt::formatNumber(clip->totalFrames());
+  if (p == "useHandCursor") return std::string(clip->useHandCursor ? "1" : "0");
+  if (p == "onEnterFrame") return clip->handlers[static_cast<size_t>(rt::Event::EnterFrame)].name;
+  return std::nullopt;
+}
+
+// Host text for printing: UTF-8, with control characters and lone
+// surrogates as \uXXXX so that a crafted table cannot break the line.
+std::string hostText(const std::u16string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char16_t u = s[i];
+    bool high = u >= 0xD800 && u <= 0xDBFF, low = u >= 0xDC00 && u <= 0xDFFF;
+    if (high && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      out += host::utf16ToWtf8(s.substr(i, 2));
+      ++i;
+    } else if (u < 0x20 || u == 0x7F || high || low) {
+      out += escapeUnits(std::u16string_view(&s[i], 1));
+    } else {
+      out += host::utf16ToWtf8(std::u16string_view(&s[i], 1));
+    }
+  }
+  return out;
+}
+
+class Runner {
+ public:
+  Runner(std::ostream& out, std::ostream& err) : out_(out), err_(err), platform_(out, realFiles_, "") {}
+  ~Runner() {
+    if (!tempDir_.empty()) {
+      std::error_code ec;
+      fs::remove_all(tempDir_, ec);
+    }
+  }
+
+  int run(std::istream& in) {
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+      ++number;
+      std::optional<Line> line = splitLine(raw, number);
+      if (!line) continue;
+      try {
+        execute(*line);
+      } catch (const Failure& f) {
+        return error(number, f.message);
+      } catch (const std::exception& e) {
+        // Something the program did not catch itself: a fault of the program.
+        return error(number, line->words[0] + " failed: " + e.what());
+      }
+      if (program_ && program_->terminated()) {
+        out_ << "> exit\n";
+        break;
+      }
+    }
+    out_.flush();
+    return 0;
+  }
+
+ private:
+  using Command = void (Runner::*)(const Line&);
+
+  int error(int number, const std::string& message) {
+    out_ << "error: " << number << ": " << message << '\n';
+    out_.flush();
+    err_ << "bipit-driver: line " << number << ": " << message << '\n';
+    return 2;
+  }
+
+  void execute(const Line& l) {
+    static const std::map<std::string, Command> kCommands = {
+        {"dir", &Runner::dir},
+        {"seed", &Runner::seed},
+        {"rand", &Runner::rand},
+        {"fail", &Runner::failOp},
+        {"start", &Runner::start},
+        {"frame", &Runner::frame},
+        {"advance", &Runner::advance},
+        {"until", &Runner::until},
+        {"call", &Runner::call},
+        {"keydown", &Runner::keydown},
+        {"keyup", &Runner::keyup},
+        {"key", &Runner::key},
+        {"type", &Runner::type},
+        {"mousemove", &Runner::mousemove},
+        {"mousedown", &Runner::mousedown},
+        {"mouseup", &Runner::mouseup},
+        {"click", &Runner::click},
+        {"close", &Runner::close},
+        {"get", &Runner::get},
+        {"set", &Runner::set},
+        {"pit", &Runner::pit},
+        {"pits", &Runner::pits},
+        {"clips", &Runner::clips},
+        {"clip", &Runner::clip},
+        {"host", &Runner::hostStrings},
+        {"file", &Runner::file},
+        {"time", &Runner::time},
+        {"shot", &Runner::shot},
+        {"echo", &Runner::echo},
+        {"clock", &Runner::clock},
+    };
+    auto it = kCommands.find(l.words[0]);
+    if (it == kCommands.end()) fail("unknown command " + l.words[0]);
+    (this->*it->second)(l);
+  }
+
+  // ---- Arguments -----------------------------------------------------------
+
+  static void arity(const Line& l, size_t least, size_t most) {
+    size_t n = l.words.size() - 1;
+    if (n < least || n > most) {
+      if (least == most)
+        fail(l.words[0] + " takes " + std::to_string(least) + (least == 1 ? " argument" : " arguments"));
+      fail(l.words[0] + " takes " + std::to_string(least) + " to " + std::to_string(most) + " arguments");
+    }
+  }
+  static int64_t integer(const std::string& w, int64_t least, int64_t most, const char* what) {
+    auto v = parseInt(w);
+    if (!v || *v < least || *v > most) fail(std::string("bad ") + what + " " + w);
+    return *v;
+  }
+  static double decimal(const std::string& w, const char* what) {
+    auto v = parseDecimal(w);
+    if (!v) fail(std::string("bad ") + what + " " + w);
+    return *v;
+  }
+
+  void needProgram() {
+    if (!program_) fail("the program has not started");
+  }
+  rt::Player& player() { return program_->player(); }
+  movie::Movie& movie() { return program_->movie(); }
+
+  // ---- Set-up --------------------------------------------------------------
+
+  void dir(const Line& l) {
+    arity(l, 1, 1);
+    if (program_) fail("dir must come before start");
+    folder_ = l.words[1];
+  }
+
+  void seed(const Line& l) {
+    arity(l, 1, 1);
+    auto v = parseInt(l.words[1]);
+    if (!v || *v < 0) fail("bad seed " + l.words[1]);
+    platform_.random.seed(static_cast<uint64_t>(*v));
+  }
+
+  void rand(const Line& l) {
+    if (l.words.size() < 2) fail("rand takes at least one number");
+    std::vector<double> rs;
+    for (size_t i = 1; i < l.words.size(); ++i) {
+      double r = decimal(l.words[i], "number");
+      if (r < 0 || r >= 1) fail("random number out of [0, 1): " + l.words[i]);
+      rs.push_back(r);
+    }
+    for (double r : rs) platform_.random.push(r);
+  }
+
+  void failOp(const Line& l) {
+    arity(l, 2, 3);
+    auto op = platform::headless::fileOpByName(l.words[1]);
+    if (!op) fail("unknown file operation " + l.words[1]);
+    int code = static_cast<int>(integer(l.words[2], INT32_MIN, INT32_MAX, "error code"));
+    if (code == 0) fail("error code 0 is success");
+    int n = l.words.size() > 3 ? static_cast<int>(integer(l.words[3], 0, INT32_MAX, "count")) : 1;
+    platform_.files.failNext(*op, code, n);
+  }
+
+  // The folder of the program: as given, or a new temporary one.
+  const std::string& folder() {
+    if (folder_.empty()) {
+      std::string pattern = (fs::temp_directory_path() / "bipit-XXXXXX").string();
+      if (!mkdtemp(pattern.data())) fail("cannot make a temporary folder");
+      folder_ = tempDir_ = pattern;
+    }
+    return folder_;
+  }
+
+  // ---- Running -------------------------------------------------------------
+
+  void start(const Line& l) {
+    arity(l, 0, 0);
+    if (program_) fail("the program has already started");
+    platform_.files.setFolder(folder());
+    program_ = std::make_unique<host::Program>(platform_.services());
+    program_->commandObserver = [this](const std::string& verb, const std::string& arg) {
+      std::string line = "> fscommand " + platform::headless::eventField(verb);
+      if (!arg.empty()) line += ' ' + platform::headless::eventField(arg);
+      out_ << line << '\n';
+    };
+    program_->start();
+  }
+
+  // The program's frame at the clock's grid point; false once the program has ended.
+  bool programFrame() {
+    program_->frame();
+    return !program_->terminated();
+  }
+  bool runFrame() {
+    platform_.clock.toNextFrame();
+    return programFrame();
+  }
+
+  void frame(const Line& l) {
+    arity(l, 0, 1);
+    needProgram();
+    int64_t n = l.words.size() > 1 ? integer(l.words[1], 0, INT64_MAX / 2000, "frame count") : 1;
+    for (int64_t i = 0; i < n && runFrame(); ++i) {
+    }
+  }
+
+  void advance(const Line& l) {
+    arity(l, 1, 1);
+    needProgram();
+    double ms = decimal(l.words[1], "time");
+    if (ms < 0 || ms > 1e12) fail("bad time " + l.words[1]);
+    platform_.clock.advance(std::llround(ms * kUnitsPerMs), [this] { return programFrame(); });
+  }
+
+  void until(const Line& l) {
+    arity(l, 1, 2);
+    needProgram();
+    const std::string& cond = l.words[1];
+    size_t eq = cond.find('=');
+    if (eq == std::string::npos || eq == 0) fail("until takes NAME=VALUE");
+    std::string name = cond.substr(0, eq), value = cond.substr(eq + 1);
+    int64_t max = l.words.size() > 2 ? integer(l.words[2], 0, INT64_MAX / 2000, "frame count") : 2000;
+    for (int64_t n = 0;; ++n) {
+      if (valueOf(name) == value) return;
+      if (n == max) {
+        out_ << "timeout: " << cond << '\n';
+        return;
+      }
+      if (!runFrame()) return;
+    }
+  }
+
+  void call(const Line& l) {
+    arity(l, 1, 2);
+    needProgram();
+    std::string arg = l.words.size() > 2 ? l.words[2] : "";
+    if (!arg.empty()) decimal(arg, "argument");
+    if (!movie().callRoutine(l.words[1], arg)) fail("no routine " + l.words[1]);
+  }
+
+  // ---- Input ---------------------------------------------------------------
+
+  void post(unsigned message, uintptr_t wParam = 0, double x = 0, double y = 0, std::string text = {}) {
+    host::Message m;
+    m.message = message;
+    m.wParam = wParam;
+    m.x = x;
+    m.y = y;
+    m.text = std::move(text);
+    program_->post(m);
+  }
+
+  int keyArg(const Line& l) {
+    arity(l, 1, 1);
+    needProgram();
+    auto vk = keyCodeByName(l.words[1]);
+    if (!vk) fail("unknown key " + l.words[1]);
+    return *vk;
+  }
+  void keydown(const Line& l) { post(host::WM_KEYDOWN, keyArg(l)); }
+  void keyup(const Line& l) { post(host::WM_KEYUP, keyArg(l)); }
+  void key(const Line& l) {
+    int vk = keyArg(l);
+    post(host::WM_KEYDOWN, vk);
+    if (!program_->terminated()) post(host::WM_KEYUP, vk);
+  }
+
+  void type(const Line& l) {
+    needProgram();
+    auto chars = typedChars(l.restAfter(0));
+    if (!chars) fail("type takes UTF-8 text");
+    for (const TypedChar& c : *chars) {
+      post(host::WM_KEYDOWN, c.vk);
+      post(host::WM_CHAR, 0, 0, 0, c.utf8);
+      post(host::WM_KEYUP, c.vk);
+      if (program_->terminated()) return;
+    }
+  }
+
+  struct Point {
+    double x, y;
+    bool right;
+  };
+  Point pointArg(const Line& l, bool buttons) {
+    arity(l, 2, buttons ? 3 : 2);
+    needProgram();
+    Point p{decimal(l.words[1], "x"), decimal(l.words[2], "y"), false};
+    if (l.words.size() > 3) {
+      if (l.words[3] != "right") fail("unknown button " + l.words[3]);
+      p.right = true;
+    }
+    return p;
+  }
+  void mousemove(const Line& l) {
+    Point p = pointArg(l, false);
+    post(host::WM_MOUSEMOVE, 0, p.x, p.y);
+  }
+  void button(const Point& p, bool down) {
+    unsigned m = p.right ? (down ? host::WM_RBUTTONDOWN : host::WM_RBUTTONUP)
+                         : (down ? host::WM_LBUTTONDOWN : host::WM_LBUTTONUP);
+    post(m, 0, p.x, p.y);
+  }
+  void mousedown(const Line& l) { button(pointArg(l, true), true); }
+  void mouseup(const Line& l) { button(pointArg(l, true), false); }
+  void click(const Line& l) {
+    Point p = pointArg(l, true);
+    post(host::WM_MOUSEMOVE, 0, p.x, p.y);
+    if (!program_->terminated()) button(p, true);
+    if (!program_->terminated()) button(p, false);
+  }
+
+  void close(const Line& l) {
+    arity(l, 0, 0);
+    needProgram();
+    program_->requestClose();
+  }
+
+  // ---- Looking -------------------------------------------------------------
+
+  // What `get NAME` prints after the "=".
+  std::string valueOf(const std::string& name) {
+    std::string v;
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name == "menuorOver.name" || name == "rel.name" ||
+        name == "wait.islight") {
+      if (movie().getVariable(name, v)) return v;
+      if (auto p = property(player().root(), name)) return *p;
+      return {};
+    }
+    std::string path = name.substr(0, dot), last = name.substr(dot + 1);
+    rt::ClipRef c = findClip(path);
+    if (!c) return {};
+    if (auto p = property(c, last)) return *p;
+    return c.var(last).toText();
+  }
+
+  rt::ClipRef findClip(std::string path) {
+    for (const char* root : {"_root", "_level0"}) {
+      if (path == root) return player().root();
+      std::string prefix = std::string(root) + ".";
+      if (path.starts_with(prefix)) path.erase(0, prefix.size());
+    }
+    return player().find(path);
+  }
+
+  void get(const Line& l) {
+    arity(l, 1, 1);
+    needProgram();
+    out_ << l.words[1] << '=' << valueOf(l.words[1]) << '\n';
+  }
+
+  void set(const Line& l) {
+    if (l.words.size() < 2) fail("set takes NAME VALUE");
+    needProgram();
+    movie().setVariable(l.words[1], l.restAfter(1));
+  }
+
+  void pit(const Line& l) {
+    arity(l, 3, 3);
+    needProgram();
+    int p = static_cast<int>(integer(l.words[1], 0, movie::kPitCount - 1, "pit"));
+    int row = static_cast<int>(integer(l.words[2], 0, movie::kRows - 1, "row"));
+    const std::string& cells = l.words[3];
+    if (cells.size() != movie::kCols) fail("a row has 12 cells");
+    for (char c : cells)
+      if (c != '.' && (c < '0' || c > '8')) fail(std::string("bad cell ") + c);
+    for (int col = 0; col < movie::kCols; ++col) {
+      if (cells[col] == '.') {
+        rt::ClipRef& cell = movie().pits[p][row][col];
+        cell.remove();
+        cell = rt::ClipRef();
+      } else {
+        movie().paintSq(p, cells[col] - '0', col, row);
+      }
+    }
+  }
+
+  char cellChar(const rt::ClipRef& c) {
+    if (c.empty()) return '.';
+    const rt::Clip* clip = c.get();
+    if (!clip) return '*';
+    const std::string& sym = clip->symbol ? clip->symbol->name : clip->name;
+    return sym.size() > 1 ? sym[1] : '?';
+  }
+
+  void pits(const Line& l) {
+    arity(l, 0, 0);
+    needProgram();
+    for (int row = 0; row < movie::kRows; ++row) {
+      std::string line = (row < 10 ? "0" : "") + std::to_string(row);
+      for (int p = 0; p < movie::kPitCount; ++p) {
+        line += ' ';
+        for (int col = 0; col < movie::kCols; ++col) line += cellChar(movie().pits[p][row][col]);
+      }
+      out_ << line << '\n';
+    }
+  }
+
+  static std::string clipLine(const rt::Clip& c) {
+    std::ostringstream s;
+    s << c.depth << ' ' << c.name << ' ' << (c.symbol ? c.symbol->name : "") << ' ' << c.frame << ' '
+      << rt::formatNumber(c.x) << ' ' << rt::formatNumber(c.y) << ' ' << (c.visible ? 1 : 0);
+    return s.str();
+  }
+
+  void clips(const Line& l) {
+    arity(l, 0, 0);
+    needProgram();
+    for (const auto& [depth, ref] : player().root().get()->children) {
+      const rt::Clip* c = ref.get();
+      if (c && !c->placed) out_ << clipLine(*c) << '\n';
+    }
+  }
+
+  void clip(const Line& l) {
+    arity(l, 1, 1);
+    needProgram();
+    rt::ClipRef c = findClip(l.words[1]);
+    if (c)
+      out_ << clipLine(*c.get()) << '\n';
+    else
+      out_ << l.words[1] << " none\n";
+  }
+
+  void hostStrings(const Line& l) {
+    arity(l, 0, 0);
+    needProgram();
+    const host::HostStrings& h = program_->form();
+    out_ << "ScoreFilePath=" << h.ScoreFilePath << '\n'
+         << "TopNamesText=" << hostText(h.TopNamesText) << '\n'
+         << "TopScoresText=" << hostText(h.TopScoresText) << '\n'
+         << "ScoreText=" << hostText(h.ScoreText) << '\n';
+  }
+
+  void file(const Line& l) {
+    arity(l, 0, 0);
+    if (!program_) platform_.files.setFolder(folder());
+    std::string path = host::scoreFilePath(platform_.files.programPath());
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+      out_ << "file missing\n";
+      return;
+    }
+    std::ifstream f(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (!f && !f.eof()) fail("cannot read " + path);
+    host::HostStrings h;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+      h.ScoreText += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                           (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    h.ScrambleScoreText();
+    out_ << "file " << bytes.size() << '\n' << escapeUnits(h.ScoreText) << '\n';
+  }
+
+  void time(const Line& l) {
+    arity(l, 0, 0);
+    double t = program_ ? player().getTimer() : std::floor(platform_.clock.nowMs());
+    out_ << "time=" << rt::formatNumber(t) << '\n';
+  }
+
+  void shot(const Line& l) {
+    needProgram();
+    if (l.words.size() < 2) fail("shot takes a path");
+    fail("shot: no renderer yet");
+  }
+
+  void echo(const Line& l) { out_ << l.restAfter(0) << '\n'; }
+
+  void clock(const Line& l) {
+    arity(l, 0, 0);
+    out_ << "clock frame=" << platform_.clock.frame() << " ms=" << rt::formatNumber(platform_.clock.nowMs())
+         << '\n';
+  }
+
+  std::ostream& out_;
+  std::ostream& err_;
+  platform::PosixFileSystem realFiles_;
+  platform::headless::HeadlessPlatform platform_;
+  std::string folder_;
+  std::string tempDir_;  // made by the driver, removed at the end
+  std::unique_ptr<host::Program> program_;
+};
+
+}  // namespace
+
+int runScenario(std::istream& in, std::ostream& out, std::ostream& err) {
+  Runner r(out, err);
+  return r.run(in);
+}
+
+}  // namespace driver

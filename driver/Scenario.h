@@ -1,0 +1,57 @@
+#pragma once
+// The scenario driver: runs the whole program on the headless platform from a
+// scenario, one command a line, and prints what the scenario asks to see and
+// what the program does. The commands are listed in driver/Scenario.cpp and in
+// docs/driver.md.
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace driver {
+
+// Runs a scenario to its end, to an error or to the program's exit. Returns
+// the exit status: 0, or 2 after an error line.
+int runScenario(std::istream& in, std::ostream& out, std::ostream& err);
+
+// One command of a scenario, split into words.
+struct Line {
+  int number = 0;
+  std::vector<std::string> words;  // words[0] is the command
+  // The text after word i and its blanks, to the end of the command: the
+  // free text of `type`, `set` and `echo`.
+  std::string restAfter(size_t i) const;
+
+  std::string text;              // the line without comment and trailing blanks
+  std::vector<size_t> wordEnds;  // offset in `text` after each word
+};
+
+// Splits a line; nullopt when it holds no command (blank or comment). A `#`
+// at the start of a word starts a comment; inside a word it is a character.
+std::optional<Line> splitLine(std::string_view raw, int number);
+
+// A key by its name (left right up down space enter esc tab f1, a-z, 0-9,
+// kp0-kp9) or as a virtual-key number.
+std::optional<int> keyCodeByName(std::string_view name);
+
+// One typed character: its UTF-8 bytes and the key it comes from (letters
+// their capital, digits 48-57, space 32, anything else 0).
+struct TypedChar {
+  std::string utf8;
+  int vk = 0;
+};
+// Splits UTF-8 text into characters; nullopt for text that is not UTF-8.
+std::optional<std::vector<TypedChar>> typedChars(std::string_view text);
+
+// Whole numbers and decimals as scenario arguments take them.
+std::optional<int64_t> parseInt(std::string_view s);
+std::optional<double> parseDecimal(std::string_view s);
+
+// A score file's plain text for `file`: printable ASCII as it is, any other
+// code unit as \uXXXX.
+std::string escapeUnits(std::u16string_view text);
+
+}  // namespace driver

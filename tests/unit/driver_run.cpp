@@ -1,0 +1,121 @@
+// The driver running the program: the frame grid as the scenario sees it,
+// `advance` and `until`, the exit, and that nothing waits on the wall clock.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+
+#include "driver/Scenario.h"
+#include "runtime/Value.h"
+
+using namespace driver;
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+};
+
+Outcome run(const std::string& scenario) {
+  std::istringstream in(scenario);
+  std::ostringstream out, err;
+  int status = runScenario(in, out, err);
+  return {status, out.str()};
+}
+
+// What `clock` prints after `frames` frames with the clock at `units` / 19 ms.
+std::string clockLine(int frames, double units) {
+  return "clock frame=" + std::to_string(frames) + " ms=" + rt::formatNumber(units / 19) + "\n";
+}
+
+// Only the lines a filter keeps, so that the movie's own events do not matter.
+std::string linesStarting(const std::string& out, const std::vector<std::string>& prefixes) {
+  std::istringstream s(out);
+  std::string line, kept;
+  while (std::getline(s, line))
+    for (const std::string& p : prefixes)
+      if (line.starts_with(p)) {
+        kept += line + "\n";
+        break;
+      }
+  return kept;
+}
+
+TEST(DriverClock, FramesOnTheGridAndAdvanceRunsWhatItPassesOrReaches) {
+  Outcome r =
+      run("start\n"
+          "clock\ntime\n"
+          "frame 19\n"
+          "clock\ntime\n"  // frame 19 at exactly one second
+          "advance 52\n"
+          "clock\n"  // frame 20 is at 1052.63 ms: not yet
+          "advance 1\n"
+          "clock\ntime\n"  // passed: frame 20 ran, the clock is at 1053
+          "frame\n"
+          "clock\ntime\n"  // frame 21 on the grid again
+          "advance 0\n"
+          "clock\n"
+          "advance 1000\n"
+          "clock\ntime\n");  // reached: frame 40 at exactly 2105.26 ms + the rest
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::string want = clockLine(0, 0) + "time=0\n" + clockLine(19, 19000) + "time=1000\n" +
+                     clockLine(19, 19000 + 52 * 19) + clockLine(20, 1053 * 19) + "time=1053\n" +
+                     clockLine(21, 21000) + "time=1105\n" + clockLine(21, 21000) +
+                     clockLine(40, 21000 + 19000) + "time=2105\n";
+  EXPECT_EQ(linesStarting(r.out, {"clock ", "time="}), want);
+}
+
+TEST(DriverClock, UntilTestsBeforeEachFrameAndTimesOut) {
+  Outcome r =
+      run("start\n"
+          "set probe 1\n"
+          "until probe=1\n"  // holds already: no frame
+          "clock\n"
+          "until probe=2 5\n"
+          "clock\n"
+          "until probe=2\n"  // the default is 2000 frames
+          "clock\n"
+          "until =1\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(linesStarting(r.out, {"clock ", "timeout", "error"}),
+            clockLine(0, 0) + "timeout: probe=2\n" + clockLine(5, 5000) + "timeout: probe=2\n" +
+                clockLine(2005, 2005000) + "error: 9: until takes NAME=VALUE\n");
+}
+
+TEST(DriverClock, StartOnceAndDirOnlyBeforeIt) {
+  Outcome twice = run("start\nstart\n");
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_NE(twice.out.find("error: 2: the program has already started"), std::string::npos) << twice.out;
+  Outcome late = run("start\ndir /tmp\n");
+  EXPECT_EQ(late.status, 2);
+  EXPECT_NE(late.out.find("error: 2: dir must come before start"), std::string::npos) << late.out;
+}
+
+TEST(DriverClock, CloseEndsTheRunWithExit) {
+  Outcome r = run("start\nframe 5\nclose\necho never\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.ends_with("> exit\n")) << r.out;
+  EXPECT_EQ(r.out.find("never"), std::string::npos);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kSecondsAllowed = 30;
+#else
+constexpr double kSecondsAllowed = 3;
+#endif
+
+// A driver that waited on the wall clock, even for a fraction of a
+// millisecond a frame, would take minutes here.
+TEST(DriverClock, HundredThousandFramesTakeNoWallTime) {
+  auto t0 = std::chrono::steady_clock::now();
+  Outcome r = run("start\nframe 100000\nclock\n");
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find(clockLine(100000, 100000000.0)), std::string::npos);
+  EXPECT_LT(seconds, kSecondsAllowed) << "loose on purpose";
+  std::cerr << "[ info ] 100000 frames in " << seconds << " s\n";
+}
+
+}  // namespace

@@ -1,0 +1,343 @@
+// The headless platform: clock grid, scripted random, recorded events and
+// injected file faults.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+#include "assets/Sounds.h"
+#include "platform/headless/Headless.h"
+
+using namespace platform;
+using namespace platform::headless;
+
+namespace {
+
+// ---- Clock -----------------------------------------------------------------
+
+TEST(VirtualClock, FramesFallOnTheExactGrid) {
+  VirtualClock c;
+  EXPECT_EQ(c.nowMs(), 0);
+  for (int k = 1; k <= 100000; ++k) {
+    c.toNextFrame();
+    ASSERT_EQ(c.frame(), k);
+    // getTimer reads the clock rounded down; on the grid that must equal
+    // integer division, with no drift however many frames have run.
+    ASSERT_EQ(std::floor(c.nowMs()), (int64_t{k} * 1000) / 19) << "frame " << k;
+  }
+}
+
+TEST(VirtualClock, NineteenFramesMakeExactlyOneSecond) {
+  VirtualClock c;
+  for (int k = 0; k < 19; ++k) c.toNextFrame();
+  EXPECT_EQ(c.nowMs(), 1000.0);
+  for (int k = 0; k < 19 * 3600; ++k) c.toNextFrame();
+  EXPECT_EQ(c.nowMs(), 3601000.0);
+}
+
+TEST(VirtualClock, AdvanceRunsEveryGridPointPassedOrReached) {
+  struct Case {
+    int64_t fromFrames;  // frames run before
+    int64_t extraUnits;  // then moved on by this many units without a frame
+    int64_t ms;          // advance
+    std::vector<int64_t> frames;
+    int64_t endUnits;
+  };
+  const Case cases[] = {
+      {0, 0, 0, {}, 0},
+      {0, 0, 52, {}, 52 * 19},   // frame 1 is at 52.63 ms
+      {0, 0, 53, {1}, 53 * 19},  // passed
+      {0, 0, 1000, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 19000},  // reached
+      {19, 0, 52, {}, 19000 + 52 * 19},  // from a grid point, the next is 52.63 ms on
+      {0, 52 * 19, 1, {1}, 53 * 19},     // from between grid points
+      {2, 0, 1000, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}, 2000 + 19000},
+  };
+  for (const Case& t : cases) {
+    VirtualClock c;
+    for (int64_t k = 0; k < t.fromFrames; ++k) c.toNextFrame();
+    c.advance(t.extraUnits, [] { return true; });
+    std::vector<int64_t> seen;
+    std::vector<int64_t> seenUnits;
+    EXPECT_TRUE(c.advance(t.ms * kUnitsPerMs, [&] {
+      seen.push_back(c.frame());
+      seenUnits.push_back(c.units());
+      return true;
+    }));
+    EXPECT_EQ(seen, t.frames) << "from " << t.fromFrames << " + " << t.extraUnits << " advance " << t.ms;
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seenUnits[i], seen[i] * kUnitsPerFrame);
+    EXPECT_EQ(c.units(), t.endUnits);
+  }
+}
+
+TEST(VirtualClock, AdvanceStopsAtTheFrameThatSaysStop) {
+  VirtualClock c;
+  int n = 0;
+  EXPECT_FALSE(c.advance(1000 * kUnitsPerMs, [&] { return ++n < 3; }));
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(c.frame(), 3);
+  EXPECT_EQ(c.units(), 3 * kUnitsPerFrame);
+}
+
+// ---- Random ----------------------------------------------------------------
+
+TEST(ScriptedRandom, QueueFirstThenTheSeededGenerator) {
+  ScriptedRandom plain;
+  std::vector<double> unscripted;
+  for (int i = 0; i < 5; ++i) unscripted.push_back(plain.next());
+
+  ScriptedRandom r;
+  r.push(0.5);
+  r.push(0);
+  r.push(0.999);
+  EXPECT_EQ(r.queued(), 3u);
+  EXPECT_EQ(r.next(), 0.5);
+  EXPECT_EQ(r.next(), 0);
+  EXPECT_EQ(r.next(), 0.999);
+  // The queue takes no draws from the generator.
+  for (double u : unscripted) EXPECT_EQ(r.next(), u);
+}
+
+TEST(ScriptedRandom, SeedsGiveRepeatableDistinctSequences) {
+  ScriptedRandom a, b(1), c(2);
+  bool differs = false;
+  for (int i = 0; i < 1000; ++i) {
+    double x = a.next();
+    ASSERT_GE(x, 0);
+    ASSERT_LT(x, 1);
+    EXPECT_EQ(x, b.next());
+    if (x != c.next()) differs = true;
+  }
+  EXPECT_TRUE(differs);
+  // Reseeding starts the sequence again.
+  ScriptedRandom fresh(7);
+  double first = fresh.next();
+  a.seed(7);
+  EXPECT_EQ(a.next(), first);
+}
+
+// ---- Sound, browser, dialogs -----------------------------------------------
+
+TEST(RecordingSound, SoundsFinishWhenTheClockPassesTheirLength) {
+  std::ostringstream out;
+  VirtualClock clock;
+  RecordingSound s(out, clock);
+  const double fallMs = assets::soundLength("fallsnd") * 1000;      // about 81 ms
+  const double cannonMs = assets::soundLength("cannonsnd") * 1000;  // about 781 ms
+  ASSERT_GT(fallMs, 0);
+  ASSERT_GT(cannonMs, fallMs);
+
+  int cannon = s.play("cannonsnd");
+  int fall = s.play("fallsnd");
+  EXPECT_GT(cannon, 0);
+  EXPECT_GT(fall, 0);
+  EXPECT_NE(cannon, fall);
+  EXPECT_EQ(out.str(), "> sound cannonsnd\n> sound fallsnd\n");
+  EXPECT_TRUE(s.takeFinished().empty());
+
+  auto runTo = [&](double ms) {
+    while (clock.nowMs() + 1000.0 / 19 <= ms) clock.toNextFrame();
+  };
+  runTo(fallMs - 1);
+  EXPECT_TRUE(s.takeFinished().empty());
+  runTo(fallMs + 60);
+  EXPECT_EQ(s.takeFinished(), std::vector<int>{fall});
+  EXPECT_TRUE(s.takeFinished().empty()) << "reported once only";
+  runTo(cannonMs + 60);
+  EXPECT_EQ(s.takeFinished(), std::vector<int>{cannon});
+  EXPECT_EQ(s.playing(), 0u);
+}
+
+TEST(RecordingSound, FinishedSoundsComeInTheOrderTheyEnded) {
+  std::ostringstream out;
+  VirtualClock clock;
+  RecordingSound s(out, clock);
+  int longer = s.play("scoreupsnd");
+  int shorter = s.play("explodesnd");
+  for (int k = 0; k < 60; ++k) clock.toNextFrame();
+  EXPECT_EQ(s.takeFinished(), (std::vector<int>{shorter, longer}));
+}
+
+TEST(RecordingSound, StopAllCancelsAndUnknownNamesNeverStart) {
+  std::ostringstream out;
+  VirtualClock clock;
+  RecordingSound s(out, clock);
+  s.play("fallsnd");
+  EXPECT_EQ(s.play("nosuchsnd"), 0);
+  s.stopAll();
+  EXPECT_EQ(s.playing(), 0u);
+  for (int k = 0; k < 100; ++k) clock.toNextFrame();
+  EXPECT_TRUE(s.takeFinished().empty());
+  int again = s.play("fallsnd");
+  EXPECT_GT(again, 0);
+  EXPECT_EQ(out.str(), "> sound fallsnd\n> stopsounds\n> sound fallsnd\n");
+}
+
+TEST(EventLines, EmptyLastFieldsLeaveNoTrailingBlank) {
+  struct Case {
+    std::string url, target, caption, text, expected;
+  };
+  const Case cases[] = {
+      {"https://a.example/", "_blank", "", "", "> url https://a.example/ _blank\n"},
+      {"https://a.example/", "", "", "", "> url https://a.example/\n"},
+      {"", "", "Bipit", "File not found.", "> dialog Bipit | File not found.\n"},
+      {"", "", "Bipit", "", "> dialog Bipit\n"},
+      {"", "", "Bipit", "two\r\nlines\n", "> dialog Bipit | two\\nlines\\n\n"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    if (!c.url.empty())
+      RecordingBrowser(out).open(c.url, c.target);
+    else
+      AnsweringDialogs(out).show(c.caption, c.text, DialogIcon::Error);
+    EXPECT_EQ(out.str(), c.expected);
+  }
+}
+
+// ---- Files -----------------------------------------------------------------
+
+// Files in memory, so that the faults can be checked against what was stored.
+class MemoryFiles : public FileSystem {
+ public:
+  std::map<std::string, std::string> files;
+  std::map<Handle, std::pair<std::string, size_t>> open;  // path and position
+  int nextHandle = 3;
+
+  bool isFile(const std::string& path) override { return files.count(path) > 0; }
+  int openExisting(const std::string& path, Handle& out) override {
+    if (!files.count(path)) return 2;
+    open[out = nextHandle++] = {path, 0};
+    return 0;
+  }
+  int create(const std::string& path, Handle& out) override {
+    files[path].clear();
+    open[out = nextHandle++] = {path, 0};
+    return 0;
+  }
+  int size(Handle h, int64_t& out) override {
+    if (!open.count(h)) return 6;
+    out = static_cast<int64_t>(files[open[h].first].size());
+    return 0;
+  }
+  int read(Handle h, void* buf, size_t n) override {
+    if (!open.count(h)) return 6;
+    auto& [path, pos] = open[h];
+    const std::string& f = files[path];
+    size_t got = std::min(n, f.size() - std::min(pos, f.size()));
+    std::memcpy(buf, f.data() + pos, got);
+    pos += got;
+    return got == n ? 0 : 100;
+  }
+  int write(Handle h, const void* buf, size_t n) override {
+    if (!open.count(h)) return 6;
+    auto& [path, pos] = open[h];
+    std::string& f = files[path];
+    f.replace(pos, std::min(n, f.size() - pos), static_cast<const char*>(buf), n);
+    pos += n;
+    return 0;
+  }
+  int flush(Handle h) override { return open.count(h) ? 0 : 6; }
+  int close(Handle h) override { return open.erase(h) ? 0 : 6; }
+  int rename(const std::string&, const std::string&) override { return 0; }
+  int remove(const std::string& path) override { return files.erase(path) ? 0 : 2; }
+  std::string programPath() override { return "/real/program"; }
+};
+
+class FaultyFiles : public ::testing::Test {
+ protected:
+  MemoryFiles real;
+  FaultyFileSystem fs{real, "/game/dir"};
+};
+
+TEST_F(FaultyFiles, ProgramLivesInTheGivenFolder) {
+  EXPECT_EQ(fs.programPath(), "/game/dir/bipit");
+  EXPECT_EQ(FaultyFileSystem(real, "rel/").programPath(), "rel/bipit");
+  EXPECT_EQ(FaultyFileSystem(real, "/").programPath(), "/bipit");
+}
+
+TEST_F(FaultyFiles, FaultsHitOnlyTheirKindAndRunOutInOrder) {
+  real.files["f"] = "abcd";
+  fs.failNext(FileOp::Open, 5, 2);
+  fs.failNext(FileOp::Open, 3);
+  EXPECT_EQ(fs.pendingFaults(FileOp::Open), 3);
+  FileSystem::Handle h = -1;
+  EXPECT_EQ(fs.create("g", h), 0) << "another kind passes";
+  EXPECT_EQ(fs.close(h), 0);
+  EXPECT_EQ(fs.openExisting("f", h), 5);
+  EXPECT_EQ(fs.openExisting("f", h), 5);
+  EXPECT_EQ(fs.openExisting("f", h), 3);
+  EXPECT_TRUE(real.open.empty()) << "a failed open opens nothing";
+  EXPECT_EQ(fs.openExisting("f", h), 0);
+  EXPECT_EQ(fs.pendingFaults(FileOp::Open), 0);
+  EXPECT_EQ(fs.close(h), 0);
+}
+
+TEST_F(FaultyFiles, FailedCreateLeavesTheFileAlone) {
+  real.files["f"] = "keep";
+  fs.failNext(FileOp::Create, 5);
+  FileSystem::Handle h = -1;
+  EXPECT_EQ(fs.create("f", h), 5);
+  EXPECT_EQ(real.files["f"], "keep");
+}
+
+TEST_F(FaultyFiles, ShortReadAndShortWriteMoveHalfTheBytes) {
+  real.files["f"] = "0123456789";
+  FileSystem::Handle h = -1;
+  ASSERT_EQ(fs.openExisting("f", h), 0);
+  fs.failNext(FileOp::Read, 100);
+  char buf[11] = {};
+  EXPECT_EQ(fs.read(h, buf, 10), 100);
+  EXPECT_STREQ(buf, "01234");
+  EXPECT_EQ(real.open[h].second, 5u) << "the half really left the file";
+  ASSERT_EQ(fs.close(h), 0);
+
+  ASSERT_EQ(fs.create("f", h), 0);
+  fs.failNext(FileOp::Write, 101);
+  EXPECT_EQ(fs.write(h, "abcdefgh", 8), 101);
+  EXPECT_EQ(real.files["f"], "abcd");
+  ASSERT_EQ(fs.close(h), 0);
+}
+
+TEST_F(FaultyFiles, OtherCodesMoveNothing) {
+  real.files["f"] = "0123456789";
+  FileSystem::Handle h = -1;
+  ASSERT_EQ(fs.openExisting("f", h), 0);
+  fs.failNext(FileOp::Read, 5);
+  fs.failNext(FileOp::Write, 100);  // a read's code on a write: no transfer
+  fs.failNext(FileOp::Size, 4);
+  char buf[4] = {};
+  EXPECT_EQ(fs.read(h, buf, 4), 5);
+  EXPECT_EQ(real.open[h].second, 0u);
+  EXPECT_EQ(fs.write(h, "xy", 2), 100);
+  EXPECT_EQ(real.files["f"], "0123456789");
+  int64_t size = -1;
+  EXPECT_EQ(fs.size(h, size), 4);
+  EXPECT_EQ(size, -1);
+  EXPECT_EQ(fs.size(h, size), 0);
+  EXPECT_EQ(size, 10);
+  ASSERT_EQ(fs.close(h), 0);
+}
+
+TEST_F(FaultyFiles, FailedCloseStillReleasesTheHandle) {
+  real.files["f"] = "x";
+  FileSystem::Handle h = -1;
+  ASSERT_EQ(fs.openExisting("f", h), 0);
+  fs.failNext(FileOp::Close, 1234);
+  EXPECT_EQ(fs.close(h), 1234);
+  EXPECT_TRUE(real.open.empty());
+}
+
+TEST(FileOpNames, EveryKindByItsName) {
+  EXPECT_EQ(fileOpByName("open"), FileOp::Open);
+  EXPECT_EQ(fileOpByName("create"), FileOp::Create);
+  EXPECT_EQ(fileOpByName("size"), FileOp::Size);
+  EXPECT_EQ(fileOpByName("read"), FileOp::Read);
+  EXPECT_EQ(fileOpByName("write"), FileOp::Write);
+  EXPECT_EQ(fileOpByName("close"), FileOp::Close);
+  EXPECT_EQ(fileOpByName("flush"), std::nullopt);
+  EXPECT_EQ(fileOpByName("Open"), std::nullopt);
+}
+
+}  // namespace

@@ -24,8 +24,8 @@ size_t utf16Units(const std::string& utf8);
 std::string tableText(const std::vector<std::string>& names, const std::vector<rt::Value>& scores,
                       bool soundOn);
 
-// Shortens names until tableText fits kMaxTableUnits; false if even empty
-// names would not fit (then the table must not be sent).
+// Shortens names until tableText fits kMaxTableUnits. False, with the names
+// untouched, if even empty names would not fit: then the table is not sent.
 bool fitTable(std::vector<std::string>& names, const std::vector<rt::Value>& scores, bool soundOn);
 
 }  // namespace movie

@@ -1,5 +1,7 @@
 // Game over's No choice, name entry and the top-ten table with its saving.
 
+#include <utility>
+
 #include "movie/Movie.h"
 #include "screens/Screens.h"
 
@@ -35,19 +37,21 @@ std::string tableText(const std::vector<std::string>& names, const std::vector<r
 // number, nearer the top of the table, goes first. The table shows the names
 // as stored.
 bool fitTable(std::vector<std::string>& names, const std::vector<rt::Value>& scores, bool soundOn) {
-  if (names.size() < 10) names.resize(10);
-  size_t units = utf16Units(tableText(names, scores, soundOn));
+  std::vector<std::string> fit = names;
+  if (fit.size() < 10) fit.resize(10);
+  size_t units = utf16Units(tableText(fit, scores, soundOn));
   while (units > kMaxTableUnits) {
     size_t longest = 0;
     for (size_t r = 1; r < 10; ++r)
-      if (utf16Units(names[r]) > utf16Units(names[longest])) longest = r;
-    std::string& name = names[longest];
+      if (utf16Units(fit[r]) > utf16Units(fit[longest])) longest = r;
+    std::string& name = fit[longest];
     if (name.empty()) return false;
     size_t cut = name.size() - 1;
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
     units -= utf16Units(name.substr(cut));
     name.erase(cut);
   }
+  names = std::move(fit);
   return true;
 }
 

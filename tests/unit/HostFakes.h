@@ -137,6 +137,37 @@ class MemoryFileSystem : public platform::FileSystem {
   Handle next_ = 3;
 };
 
+// Every other device, remembering what was asked of it.
+struct Devices : platform::Clock,
+                 platform::RandomSource,
+                 platform::SoundDevice,
+                 platform::Browser,
+                 platform::Dialogs,
+                 platform::Pointer {
+  struct Box {
+    std::string caption, text;
+    platform::DialogIcon icon;
+    bool operator==(const Box&) const = default;
+  };
+  double now = 0;
+  std::vector<Box> boxes;
+  std::vector<std::string> played;
+
+  double nowMs() const override { return now; }
+  double next() override { return 0.25; }
+  int play(const std::string& linkage) override {
+    played.push_back(linkage);
+    return int(played.size());
+  }
+  void stopAll() override {}
+  std::vector<int> takeFinished() override { return {}; }
+  void open(const std::string&, const std::string&) override {}
+  void show(const std::string& caption, const std::string& text, platform::DialogIcon icon) override {
+    boxes.push_back({caption, text, icon});
+  }
+  void setCursor(platform::Cursor) override {}
+};
+
 // The file format, written out independently of the host's code: code unit
 // i (from 1) stored as itself xor (i + K), little-endian.
 inline std::string scrambledFile(const std::u16string& plain) {

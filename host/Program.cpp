@@ -22,7 +22,7 @@ void Program::start() {
 }
 
 void Program::frame() {
-  if (terminated_) return;
+  if (!form_ || terminated_) return;
   handle([this] {
     player().pollSounds();
     player().tick();
@@ -30,14 +30,14 @@ void Program::frame() {
 }
 
 void Program::post(const Message& m) {
-  if (terminated_) return;
+  if (!form_ || terminated_) return;
   bool handled = false;
   form_->ApplicationEvents1Message(m, handled);
   if (!handled) handle([&] { dispatch(m); });
 }
 
 void Program::requestClose() {
-  if (terminated_) return;
+  if (!form_ || terminated_) return;
   handle([this] { form_->Close(); });
 }
 

@@ -1,0 +1,139 @@
+#include "platform/sdl/SdlApp.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "host/Program.h"
+#include "platform/sdl/Input.h"
+#include "render/Renderer.h"
+#include "runtime/Player.h"
+
+namespace platform::sdl {
+
+namespace {
+
+constexpr double kFrameMs = 1000.0 / rt::kFrameRate;
+// After a stall (a suspended laptop, a busy machine) the movie runs at most
+// this many late frames, one after another, and drops the rest.
+constexpr int64_t kMostLateFrames = 3;
+
+}  // namespace
+
+SdlLibrary::SdlLibrary() {
+  // The window surface without a GL texture behind it: on a machine without
+  // a GPU the texture path costs several times the frame.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Closing the window is a request the host may refuse; only signals quit.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_APP_NAME, "Bipit");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("no display: ") + SDL_GetError());
+  wakeEvent = SDL_RegisterEvents(1);
+}
+
+SdlLibrary::~SdlLibrary() { SDL_Quit(); }
+
+SdlApp::SdlApp() : sound_(sdl_.wakeEvent), dialogs_(window_.sdl()) {
+  dialogs_.onActive = [this](bool up) { pointer_.setBlocked(up); };
+  // Always on, so that accents and other scripts arrive as typed text.
+  SDL_StartTextInput();
+}
+
+SdlApp::~SdlApp() = default;
+
+Services SdlApp::services() {
+  return Services{clock_, random_, sound_, browser_, dialogs_, pointer_, files_};
+}
+
+void SdlApp::show(host::Program& program, bool whole) {
+  if (renderer_->render(program.player()) || whole) window_.present(*renderer_, whole);
+}
+
+void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
+  if (e.type == SDL_QUIT) {
+    program.requestClose();
+    return;
+  }
+  if (e.type == sdl_.wakeEvent) return;  // a sound ended; the next frame reports it
+  if (dialogs_.handle(e)) return;
+
+  if (e.type == SDL_WINDOWEVENT) {
+    if (e.window.windowID != window_.id()) return;
+    switch (e.window.event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        // A box is modal: the window cannot be closed behind it.
+        if (dialogs_.active())
+          dialogs_.raise();
+        else
+          program.requestClose();
+        return;
+      case SDL_WINDOWEVENT_LEAVE:
+        // Nothing is under the pointer any more (while a button is held the
+        // window keeps getting the moves itself).
+        if (!dialogs_.active() && SDL_GetMouseState(nullptr, nullptr) == 0) {
+          host::Message away;
+          away.message = host::WM_MOUSEMOVE;
+          away.x = away.y = -1;
+          away.lParam = -1;
+          program.post(away);
+        }
+        return;
+      default:
+        break;
+    }
+    if (window_.handle(e.window)) {
+      double scale = window_.pixelScale();
+      if (scale != renderer_->scale()) {
+        renderer_ = std::make_unique<render::Renderer>(scale);
+        renderer_->render(program.player());
+      }
+      window_.present(*renderer_, true);
+    }
+    return;
+  }
+
+  host::Message m;
+  if (!toMessage(e, m)) return;
+  uint32_t to = inputWindow(e);
+  if (to != 0 && to != window_.id()) return;
+  if (dialogs_.active()) {
+    if (e.type == SDL_MOUSEBUTTONDOWN) dialogs_.raise();
+    return;
+  }
+  program.post(m);
+  // The movie asked to see the effect of this event now, not at the next frame.
+  if (!program.terminated() && program.player().takeRedrawRequest()) show(program, false);
+}
+
+void SdlApp::run(host::Program& program) {
+  renderer_ = std::make_unique<render::Renderer>(window_.pixelScale());
+  if (!program.terminated()) show(program, true);
+
+  int64_t next = 0;  // the next frame, due at next x kFrameMs
+  SDL_Event e;
+  while (!program.terminated()) {
+    while (!program.terminated() && SDL_PollEvent(&e)) dispatch(e, program);
+    if (program.terminated()) break;
+    window_.keepPlace();
+
+    double now = clock_.nowMs();
+    if (now >= next * kFrameMs) {
+      int64_t reached = int64_t(now / kFrameMs);
+      next = std::max(next, reached - kMostLateFrames + 1);
+      program.frame();
+      ++next;
+      if (program.terminated()) break;
+      program.player().takeRedrawRequest();  // the frame is drawn anyway
+      show(program, false);
+      continue;
+    }
+    int wait = int(std::ceil(next * kFrameMs - now));
+    if (SDL_WaitEventTimeout(&e, std::max(1, wait))) dispatch(e, program);
+  }
+}
+
+}  // namespace platform::sdl

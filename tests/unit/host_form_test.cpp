@@ -207,6 +207,28 @@ TEST_F(ProgramTest, SaveTopTenStoresTheTableAsSent) {
   EXPECT_EQ(app.form().TopNamesText.substr(0, 6), u"Author") << "the names given at start stay";
 }
 
+TEST_F(ProgramTest, NamesFromACraftedFileComeBackFromTheMovieUnchanged) {
+  const std::u16string odd =
+      u"\xD83D"
+      u"a\xDC00";
+  std::vector<std::u16string> names = {odd, u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i", u"j"};
+  std::vector<std::u16string> scores = {u"9", u"8", u"7", u"6", u"5", u"4", u"3", u"2", u"1", u"0"};
+  const std::u16string table = tableText(names, scores, u"1");
+  file() = scrambledFile(table);
+  startAndRunStartUp();
+  ASSERT_EQ(app.movie().topnames.size(), 10u);
+  EXPECT_EQ(app.movie().topnames[0],
+            "\xED\xA0\xBD"
+            "a\xED\xB0\x80");
+
+  // The table as the movie writes it, from its own lists.
+  std::string text;
+  for (int i = 0; i < 10; ++i)
+    text += app.movie().topnames[i] + "|" + app.movie().topscores[i].toText() + "|";
+  command("savetopten", text + "1");
+  EXPECT_EQ(plainText(file()), table);
+}
+
 TEST_F(ProgramTest, AFailedSaveShowsItsTextAndTheMovieGoesOn) {
   startAndRunStartUp();
   std::string before = file();

@@ -179,18 +179,6 @@ TEST_F(ScoreFileTest, AnySingleUnitIsHandedOnAsTheFlag) {
   }
 }
 
-TEST_F(ScoreFileTest, NamesKeepLoneSurrogatesThroughTheMovie) {
-  std::u16string odd =
-      u"\xD83D"
-      u"a\xDC00";
-  store(tableText({odd, u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i", u"j"},
-                  {u"9", u"8", u"7", u"6", u"5", u"4", u"3", u"2", u"1", u"0"}, u"1"));
-  loadScoreFile(fs, h);
-  // What the movie holds and sends back in its table is the WTF-8 form.
-  EXPECT_EQ(wtf8ToUtf16(utf16ToWtf8(h.TopNamesText)), h.TopNamesText);
-  EXPECT_EQ(h.TopNamesText.substr(0, 3), odd);
-}
-
 TEST_F(ScoreFileTest, SaveStoresTheTableAsSentAndTheNextStartTakesIt) {
   store(kStoredTable);
   loadScoreFile(fs, h);

@@ -42,9 +42,12 @@ TEST(Catalogue, MasksNeverHoldTheirOwnShapesCellsButEveryNewCell) {
     ASSERT_GE(succ, 0);
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) {
-        if (now[i][j]) EXPECT_EQ(ppf[n][i][j], 0) << "mask " << n << " covers its own cell " << i << "," << j;
-        if (mf[succ][i][j] && !now[i][j])
+        if (now[i][j]) {
+          EXPECT_EQ(ppf[n][i][j], 0) << "mask " << n << " covers its own cell " << i << "," << j;
+        }
+        if (mf[succ][i][j] && !now[i][j]) {
           EXPECT_EQ(ppf[n][i][j], 1) << "mask " << n << " misses " << i << "," << j;
+        }
       }
   }
 }

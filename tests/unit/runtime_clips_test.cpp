@@ -80,7 +80,7 @@ TEST_F(ClipTest, GotoRunsTheFrameScriptOnlyWhenTheFrameChanges) {
 
 TEST_F(ClipTest, PlayingClipLoopsAndStoppedClipStays) {
   logging("logger", 3);
-  ClipRef c = player.root().attachMovie("logger", "c", 1);
+  player.root().attachMovie("logger", "c", 1);
   for (int i = 0; i < 3; ++i) player.tick();
   ClipRef d = player.root().attachMovie("logger", "d", 2);
   d.stop();

@@ -109,13 +109,25 @@ constexpr double kSecondsAllowed = 3;
 // A driver that waited on the wall clock, even for a fraction of a
 // millisecond a frame, would take minutes here.
 TEST(DriverClock, HundredThousandFramesTakeNoWallTime) {
-  auto t0 = std::chrono::steady_clock::now();
-  Outcome r = run("start\nframe 100000\nclock\n");
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find(clockLine(100000, 100000000.0)), std::string::npos);
-  EXPECT_LT(seconds, kSecondsAllowed) << "loose on purpose";
-  std::cerr << "[ info ] 100000 frames in " << seconds << " s\n";
+  struct Case {
+    const char* what;
+    std::string scenario;
+    int framesBefore;
+  };
+  const Case cases[] = {
+      {"title and menu", "start\n", 0},
+      {"a paused game", "start\nframe 5\nkey space\nframe 2\nkey enter\nframe 3\nkey p\n", 10},
+  };
+  for (const Case& c : cases) {
+    auto t0 = std::chrono::steady_clock::now();
+    Outcome r = run(c.scenario + "frame 100000\nclock\n");
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ASSERT_EQ(r.status, 0) << r.out;
+    int frames = c.framesBefore + 100000;
+    EXPECT_NE(r.out.find(clockLine(frames, frames * 1000.0)), std::string::npos) << c.what;
+    EXPECT_LT(seconds, kSecondsAllowed) << c.what << ": loose on purpose";
+    std::cerr << "[ info ] " << c.what << ": 100000 frames in " << seconds << " s\n";
+  }
 }
 
 }  // namespace

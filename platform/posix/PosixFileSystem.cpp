@@ -156,4 +156,13 @@ std::string PosixFileSystem::programPath() {
   return n > 0 ? std::string(buf, size_t(n)) : std::string();
 }
 
+bool PosixFileSystem::canReplaceAtomically(const std::string& path) {
+  std::string folder = path.substr(0, path.find_last_of('/') + 1);
+  if (folder.empty()) folder = ".";
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return false;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode) && ::access(path.c_str(), W_OK) == 0;
+}
+
 }  // namespace platform

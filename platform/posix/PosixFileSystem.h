@@ -22,6 +22,10 @@ class PosixFileSystem final : public FileSystem {
   int close(Handle h) override;
   int rename(const std::string& from, const std::string& to) override;
   int remove(const std::string& path) override;
+  // A new file can be renamed over `path` when its folder takes new files and
+  // the file, if there, is a plain writable file (a rename would turn a link
+  // into a plain file, and must not get round a read-only score file).
+  bool canReplaceAtomically(const std::string& path) override;
   std::string programPath() override;
 };
 

@@ -23,10 +23,11 @@
 // Readings of the contract where it leaves a choice:
 //   - key names are lower case; a single digit is the digit key (48-57), a longer
 //     number is the virtual-key code itself.
-//   - `type`, `set` and `echo` take the rest of the line with blanks inside kept and
-//     blanks at either end dropped.
+//   - `type`, `set`, `echo`, `dir` and `shot` take the rest of the line, blanks inside
+//     kept and blanks at either end dropped.
 //   - a line break inside an event's text is written as \n; `host` writes code units
 //     below 32 and lone surrogates as \uXXXX, like `file`.
+// docs/driver.md has the whole list.
 
 #include <cmath>
 #include <filesystem>
@@ -53,7 +54,6 @@ namespace driver {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::headless::FileOp;
 using platform::headless::kUnitsPerMs;
 
 // A line that cannot be carried out.
@@ -211,9 +211,9 @@ class Runner {
   // ---- Set-up --------------------------------------------------------------
 
   void dir(const Line& l) {
-    arity(l, 1, 1);
+    if (l.words.size() < 2) fail("dir takes a path");
     if (program_) fail("dir must come before start");
-    folder_ = l.words[1];
+    folder_ = l.restAfter(0);
   }
 
   void seed(const Line& l) {

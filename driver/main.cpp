@@ -7,6 +7,7 @@
 #include "driver/Scenario.h"
 
 int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
   if (argc > 2) {
     std::cerr << "usage: bipit-driver [SCENARIO]\n";
     return 2;

@@ -122,7 +122,7 @@ TEST(Reader, ErrorLinesCarryTheLineNumberAndStopTheRun) {
       {"fail read\n", "error: 1: fail takes 2 to 3 arguments\n"},
       {"fail read 0\n", "error: 1: error code 0 is success\n"},
       {"fail read 5 x\n", "error: 1: bad count x\n"},
-      {"dir\n", "error: 1: dir takes 1 argument\n"},
+      {"dir\n", "error: 1: dir takes a path\n"},
       {"clock now\n", "error: 1: clock takes 0 arguments\n"},
       {"key left\n", "error: 1: the program has not started\n"},
   };

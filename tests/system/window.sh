@@ -11,6 +11,11 @@ for tool in Xvfb openbox xdotool xwininfo xprop wmctrl import convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skip: $tool is missing"; exit 77; }
 done
 
+src=$(cd "$2" && pwd)
+# In a sanitizer build, libraries under the game may keep memory to the end.
+LSAN_OPTIONS="suppressions=$src/tests/system/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS
+
 tmp=$(mktemp -d)
 pids=""
 cleanup() {

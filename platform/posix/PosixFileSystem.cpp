@@ -157,8 +157,7 @@ std::string PosixFileSystem::programPath() {
 }
 
 bool PosixFileSystem::canReplaceAtomically(const std::string& path) {
-  std::string folder = path.substr(0, path.find_last_of('/') + 1);
-  if (folder.empty()) folder = ".";
+  const std::string folder = parentOf(path);
   if (::access(folder.c_str(), W_OK | X_OK) != 0) return false;
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;

@@ -168,3 +168,26 @@ TEST_F(TitleTable, PiecesCoverTheLettersOfBipitExactlyOnce) {
 }
 
 }  // namespace
+
+// ---- The promotion screen -------------------------------------------------
+
+class Promotion : public testing_rt::RuntimeTest {};
+
+// Body and tail overlap, so a click cannot tell them apart; their handlers can.
+TEST_F(Promotion, EachFishAndItsTailOpenTheSamePageInANewWindow) {
+  movie::Movie m(player);
+  m.links = {"https://one.example/", "https://two.example/", "https://three.example/",
+             "https://four.example/"};
+  m.soundenabled = 0.0;
+  m.reclama();
+  for (size_t i = 0; i < 4; ++i)
+    for (rt::ClipRef clip : {m.fish[i], m.pfish[i]}) {
+      ASSERT_TRUE(clip) << i;
+      const rt::Handler* release = clip.handler(rt::Event::Release);
+      ASSERT_NE(release, nullptr) << clip.name();
+      release->fn(clip);
+      ASSERT_FALSE(svc.opened.empty());
+      EXPECT_EQ(svc.opened.back(), m.links[i] + " _blank") << clip.name();
+    }
+  EXPECT_EQ(svc.opened.size(), 8u);
+}

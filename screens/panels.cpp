@@ -48,41 +48,21 @@ rt::HitArea around(std::initializer_list<rt::PictureId> pics) {
   return rect(left, top, right - left, bottom - top);
 }
 
-// The four products, by tile: top left, top right, bottom left, bottom right.
-struct Product {
-  int link;  // index into `links`, which lists top right, bottom right, bottom left, top left
-  const char* blurb;
-  const char* linkLine;
+// The promotion panel's picture shows the four products, their blurbs and
+// link lines; these are the places that answer clicks, by tile: top left, top
+// right, bottom left, bottom right.
+struct Tile {
+  int link;           // index into `links`: top right, bottom right, bottom left, top left
+  double px, py;      // the picture's invisible button
+  double lx, ly, lw;  // the link line, a hyperlink too
 };
-constexpr Product kProducts[4] = {
-    {3,
-     "HEXFALL - six-sided tiles tumble into a honeycomb well. Close rings of one colour before the "
-     "hive is full. Forty levels and an endless mode.",
-     "Try Hexfall free"},
-    {0,
-     "TIDEWELL - open the locks, fill the pools and float every little boat home before the tide turns. "
-     "A calm puzzle with a hundred harbours.",
-     "Try Tidewell free"},
-    {2,
-     "GLIMMER LOOM - weave coloured threads across the loom until every pattern lines up. Relaxing "
-     "and fiendish by turns, with 120 cloths to finish.",
-     "Try Glimmer Loom free"},
-    {1,
-     "QUARRYSTACK - cut stone in a crowded quarry and stack it into towers. Match three of a kind to "
-     "clear the way for the carts, against the clock or at your own pace.",
-     "Try Quarrystack free"},
+constexpr Tile kTiles[4] = {
+    {3, -240, -219, -326, -18.95, 272},
+    {0, 119.95, -219.05, 23, -18.95, 294},
+    {2, -240.05, 11.95, -316.4, 249.05, 253},
+    {1, 119.95, 11.95, 12, 249.05, 316},
 };
-// Positions within the panel: picture button, blurb, link line.
-struct TilePlace {
-  double px, py, bx, by, lx, ly, blurbHeight;
-};
-constexpr TilePlace kTiles[4] = {
-    {-240, -219, -322.95, -107, -326, -18.95, 86},
-    {119.95, -219.05, 17, -107, 23, -18.95, 86},
-    {-240.05, 11.95, -322.95, 123.8, -316.4, 249.05, 122},
-    {119.95, 11.95, 17.05, 123, 12, 249.05, 122},
-};
-constexpr double kBlurbWidth = 300, kLinkWidth = 300, kLinkHeight = 18;
+constexpr double kLinkHeight = 18;
 
 }  // namespace
 
@@ -217,63 +197,17 @@ void Movie::definePanels() {
   button("btquit", assets::ExitUp, assets::ExitOver, rect(0, 0, 46, 26), "exitApp", [this] { exitApp(); });
   rt::Symbol& promo = library.define("tryother");
   promo.frames = {shows(assets::TryotherPanel)};
-  promo.fields.push_back({.var = "title",
-                          .x = -188,
-                          .y = -270,
-                          .w = 420,
-                          .h = 38,
-                          .font = FontRole::Display,
-                          .size = 30,
-                          .color = 0xd7cdbd,
-                          .align = Align::Left});
   for (int t = 0; t < 4; ++t) {
-    const Product& p = kProducts[t];
-    const TilePlace& at = kTiles[t];
+    const Tile& at = kTiles[t];
     std::string n = std::to_string(t);
-    auto open = [this, link = p.link] { pressFunc(link); };
-
-    library.define("product" + n).frames = {shows(assets::productPic(t))};
-    // Invisible: the picture under it shows through.
+    auto open = [this, link = at.link] { pressFunc(link); };
+    // Both invisible: what they answer for is drawn by the panel.
     button("tile" + n, rt::kNoPicture, rt::kNoPicture, rect(0, 0, 100, 100), "", open);
-
-    // The link line is a hyperlink: a button that is all text.
-    rt::Symbol& line =
-        button("link" + n, rt::kNoPicture, rt::kNoPicture, rect(0, 0, kLinkWidth, kLinkHeight), "", open);
-    line.fields.push_back({.var = "t",
-                           .x = 0,
-                           .y = 0,
-                           .w = kLinkWidth,
-                           .h = kLinkHeight,
-                           .font = FontRole::Sans,
-                           .size = 12,
-                           .color = 0x00ffff,
-                           .align = Align::Center,
-                           .bold = true});
-    line.onLoad = [this, open, text = std::string(p.linkLine)](ClipRef self) {
-      self.setVar("t", text);
-      self.on(Event::Release, {"", [open](ClipRef) { open(); }});
-    };
-
-    promo.frames[0].place.push_back({"product" + n, "product" + n, 1 + 3 * t, at.px, at.py});
-    promo.frames[0].place.push_back({"tile" + n, "tile" + n, 2 + 3 * t, at.px, at.py});
-    promo.frames[0].place.push_back({"link" + n, "link" + n, 3 + 3 * t, at.lx, at.ly});
-    promo.fields.push_back({.var = "b" + n,
-                            .x = at.bx,
-                            .y = at.by,
-                            .w = kBlurbWidth,
-                            .h = at.blurbHeight,
-                            .font = FontRole::Sans,
-                            .size = 12,
-                            .color = 0xffff66,
-                            .align = Align::Left,
-                            .bold = true,
-                            .multiline = true});
+    button("link" + n, rt::kNoPicture, rt::kNoPicture, rect(0, 0, at.lw, kLinkHeight), "", open);
+    promo.frames[0].place.push_back({"tile" + n, "tile" + n, 1 + 2 * t, at.px, at.py});
+    promo.frames[0].place.push_back({"link" + n, "link" + n, 2 + 2 * t, at.lx, at.ly});
   }
-  promo.frames[0].place.push_back({"btquit", "exit", 13, 328, 248});
-  promo.onLoad = [](ClipRef self) {
-    self.setVar("title", "Try our other games!");
-    for (int t = 0; t < 4; ++t) self.setVar("b" + std::to_string(t), kProducts[t].blurb);
-  };
+  promo.frames[0].place.push_back({"btquit", "exit", 9, 328, 248});
 
   // The fish and their tails: bodies face left on frame 1, right on frame 2;
   // tails beat on frames 1-2 (facing left) and 3-4 (facing right).

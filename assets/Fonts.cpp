@@ -1,0 +1,78 @@
+#include "assets/Fonts.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangofc-fontmap.h>
+#include <unistd.h>
+
+namespace assets {
+
+namespace {
+
+// DejaVu covers Latin, Greek, Cyrillic and more; Droid Sans Fallback the CJK
+// scripts. fontconfig's own sort still catches whatever these miss.
+constexpr const char* kDisplay = "Comic Neue,DejaVu Sans,Droid Sans Fallback,sans-serif";
+constexpr const char* kTable = "Tahoma,DejaVu Sans,Droid Sans Fallback,sans-serif";
+constexpr const char* kSans = "DejaVu Sans,Droid Sans Fallback,sans-serif";
+
+// fonts-wine ships Tahoma where only Wine looks.
+constexpr const char* kExtraFontFiles[] = {
+    "/usr/share/wine/fonts/tahoma.ttf",
+    "/usr/share/wine/fonts/tahomabd.ttf",
+};
+
+}  // namespace
+
+const char* fontFamilies(rt::FontRole role) {
+  switch (role) {
+    case rt::FontRole::Display:
+      return kDisplay;
+    case rt::FontRole::Table:
+      return kTable;
+    case rt::FontRole::Sans:
+      break;
+  }
+  return kSans;
+}
+
+bool roleIsBold(rt::FontRole role) { return role == rt::FontRole::Display; }
+
+PangoFontDescription* newFontDescription(rt::FontRole role, double px, bool bold) {
+  PangoFontDescription* d = pango_font_description_new();
+  pango_font_description_set_family(d, fontFamilies(role));
+  pango_font_description_set_weight(d, bold || roleIsBold(role) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_absolute_size(d, px * PANGO_SCALE);
+  return d;
+}
+
+void registerFonts() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  FcInit();
+  FcConfig* config = FcConfigGetCurrent();
+  bool added = false;
+  for (const char* file : kExtraFontFiles) {
+    if (access(file, R_OK) != 0) continue;
+    added |= FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file)) == FcTrue;
+  }
+  if (!added) return;
+  PangoFontMap* map = pango_cairo_font_map_get_default();
+  if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
+}
+
+PangoLayout* newLayout(cairo_t* cr) {
+  registerFonts();
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  cairo_font_options_t* opts = cairo_font_options_create();
+  cairo_font_options_set_antialias(opts, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
+  PangoContext* ctx = pango_layout_get_context(layout);
+  pango_cairo_context_set_font_options(ctx, opts);
+  pango_context_set_round_glyph_positions(ctx, FALSE);
+  cairo_font_options_destroy(opts);
+  pango_layout_context_changed(layout);
+  return layout;
+}
+
+}  // namespace assets

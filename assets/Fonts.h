@@ -1,0 +1,31 @@
+#pragma once
+// The three font roles and the faces behind them. Every text of the game, in
+// pictures and in fields, gets its font here, so the choice lives in one place.
+//
+// Each role names a list of families; Pango takes the first that has a glyph
+// and falls back through fontconfig for the rest, so names in any script show.
+
+#include <pango/pangocairo.h>
+
+#include "runtime/Library.h"
+
+namespace assets {
+
+// Family lists, best first.
+const char* fontFamilies(rt::FontRole role);
+// Whether the role's first family is set bold (the display face is).
+bool roleIsBold(rt::FontRole role);
+
+// A description of the role at `px` pixels; `bold` adds weight to faces that
+// are not bold already. The caller frees it.
+PangoFontDescription* newFontDescription(rt::FontRole role, double px, bool bold = false);
+
+// Makes the font files that fontconfig does not find by itself (the Tahoma of
+// fonts-wine) known to it. Called before any layout is made; cheap after the first call.
+void registerFonts();
+
+// A layout for `cr` with the game's text rendering: greyscale antialiasing
+// and unhinted metrics, so text lays out the same at every pixel density.
+PangoLayout* newLayout(cairo_t* cr);
+
+}  // namespace assets

@@ -57,7 +57,8 @@ start_game() {
   mkdir -p "$1"
   cp "$build/bipit" "$1/"
   rm -f "$1/rc"
-  (cd "$1" && ./bipit >out.log 2>&1; echo $? >rc) &
+  # The sound goes to a file, so that it can be checked without a sound card.
+  (cd "$1" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=audio.raw ./bipit >out.log 2>&1; echo $? >rc) &
   game_pid=$!
   pids="$pids $game_pid"
   until_ok 200 main_window || fail "no window \"Bipit\" of 770 x 564"
@@ -112,6 +113,10 @@ import -window "$wid" "$tmp/shot1.png" || fail "no screenshot"
 bright=$(convert "$tmp/shot1.png" -colorspace Gray -format '%[fx:maxima]' info:)
 [ "$(awk "BEGIN{print ($bright > 0.2)}")" = 1 ] ||
   fail "the window is black (brightest $bright)"
+
+# The title's falling blocks are heard.
+sounding() { [ "$(od -An -v -td2 -w2 "$game/audio.raw" | awk '$1 != 0 {n++} END {print n + 0}')" -gt 1000 ]; }
+until_ok 100 sounding || fail "no sound was played"
 
 # Keys reach the movie: S switches the sound off, everywhere it listens,
 # and the close writes the new setting into the last character of the file.

@@ -1,0 +1,83 @@
+#include "tools/synth/Synth.h"
+
+#include <cmath>
+
+#include "tools/synth/Generators.h"
+
+namespace synth {
+
+namespace {
+
+struct Recipe {
+  std::string_view linkage;
+  Track (*make)(long frames);
+  double peak;  // of full scale; effects that pile up (bursts, blips) sit lower
+  double fadeIn, fadeOut;
+};
+
+constexpr Recipe kRecipes[] = {
+    {"explodesnd", explodeSound, 0.5, 0.0005, 0.004},
+    {"fallsnd", fallSound, 0.7, 0.001, 0.01},
+    {"movelayersnd", moveLayerSound, 0.6, 0.002, 0.008},
+    {"cannonsnd", cannonSound, 0.85, 0.0005, 0.08},
+    {"goversnd", gameOverSound, 0.7, 0.003, 0.03},
+    {"bleenksnd", blinkSound, 0.45, 0.001, 0.008},
+    {"scoreupsnd", scoreUpSound, 0.6, 0.001, 0.03},
+    {"bleep3snd", bleepSound, 0.55, 0.002, 0.01},
+    {"props070snd", menuMusic, 0.8, 0.005, 0.4},
+    {"av028snd", gameOverMusic, 0.8, 0.005, 0.6},
+    // Loops: only a few milliseconds of fade, as the repeat follows at once.
+    {"hi001snd", promotionMusic, 0.78, 0.01, 0.01},
+};
+
+// Little-endian writer into a buffer sized up front.
+struct Writer {
+  std::vector<unsigned char>& out;
+  std::size_t at = 0;
+  void u16(unsigned v) {
+    out[at++] = static_cast<unsigned char>(v & 0xff);
+    out[at++] = static_cast<unsigned char>((v >> 8) & 0xff);
+  }
+  void u32(unsigned v) {
+    u16(v & 0xffff);
+    u16(v >> 16);
+  }
+  void tag(const char* four) {
+    for (int i = 0; i < 4; ++i) out[at++] = static_cast<unsigned char>(four[i]);
+  }
+};
+
+}  // namespace
+
+std::vector<std::int16_t> renderSound(std::string_view linkage, double seconds) {
+  for (const Recipe& r : kRecipes)
+    if (r.linkage == linkage) {
+      const long frames = std::lround(seconds * kRate);
+      if (frames <= 0) return {};
+      return finish(r.make(frames), r.peak, r.fadeIn, r.fadeOut);
+    }
+  return {};
+}
+
+std::vector<unsigned char> waveFile(const std::vector<std::int16_t>& pcm, int rate) {
+  const auto bytes = static_cast<unsigned>(pcm.size() * 2);
+  std::vector<unsigned char> out(44 + bytes);
+  Writer w{out};
+  w.tag("RIFF");
+  w.u32(36 + bytes);
+  w.tag("WAVE");
+  w.tag("fmt ");
+  w.u32(16);
+  w.u16(1);  // PCM
+  w.u16(1);  // mono
+  w.u32(static_cast<unsigned>(rate));
+  w.u32(static_cast<unsigned>(rate) * 2);
+  w.u16(2);
+  w.u16(16);
+  w.tag("data");
+  w.u32(bytes);
+  for (std::int16_t s : pcm) w.u16(static_cast<std::uint16_t>(s));
+  return out;
+}
+
+}  // namespace synth

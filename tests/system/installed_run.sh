@@ -1,0 +1,101 @@
+#!/bin/sh
+# The installed game, started through its launcher on the PATH from another
+# folder, opens its window "Bipit" with the icon built from data/bipit.svg,
+# closes on a close request from the window manager with status 0, and keeps
+# its score file beside the installed program file.
+# Usage: installed_run.sh BUILD_DIR SOURCE_DIR. Exit 77: no program or no virtual display.
+set -u
+build=$(cd "$1" && pwd)
+src=$(cd "$2" && pwd)
+[ -x "$build/bipit" ] || { echo "skip: no program at $build/bipit"; exit 77; }
+for tool in Xvfb openbox xdotool xwininfo xprop wmctrl flock; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "skip: $tool is missing"; exit 77; }
+done
+LSAN_OPTIONS="suppressions=$src/tests/system/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS
+
+tmp=$(mktemp -d)
+pids=""
+cleanup() {
+  for p in $pids; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  [ -f "$tmp/work/out.log" ] && { echo "--- game output"; grep -v '^ALSA lib' "$tmp/work/out.log"; }
+  exit 1
+}
+# Waits up to $1 tenths of a second for the command that follows to succeed.
+until_ok() {
+  n=$1
+  shift
+  while ! "$@" >/dev/null 2>&1; do
+    n=$((n - 1))
+    [ "$n" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+prefix=$tmp/prefix
+# install_layout.sh installs from the same build; one install at a time.
+flock "$build/install.lock" cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 ||
+  { cat "$tmp/install.log"; fail "cmake --install failed"; }
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+pids="$pids $!"
+until_ok 100 test -s "$tmp/display" || { echo "skip: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 77; }
+DISPLAY=:$(cat "$tmp/display")
+export DISPLAY
+openbox >"$tmp/openbox.log" 2>&1 &
+pids="$pids $!"
+until_ok 100 wmctrl -m || fail "the window manager did not start"
+
+# As a player would: by name, from the PATH, in a folder of their own.
+mkdir -p "$tmp/work"
+(cd "$tmp/work" && PATH="$prefix/bin:$PATH" bipit >out.log 2>&1; echo $? >"$tmp/rc") &
+pids="$pids $!"
+
+main_window() {
+  for w in $(xdotool search --name '^Bipit$' 2>/dev/null); do
+    if xwininfo -id "$w" | grep -q 'Width: 770' && xwininfo -id "$w" | grep -q 'Height: 564'; then
+      echo "$w"
+      return 0
+    fi
+  done
+  return 1
+}
+until_ok 200 main_window || fail "no window \"Bipit\" of 770 x 564"
+wid=$(main_window)
+until_ok 100 test -s "$prefix/lib/bipit/bipit.top" || fail "no score file beside the installed program"
+
+# The window icon is the 48 px picture: width, height, then one ARGB word a
+# pixel, row by row. Probe a pixel of each piece colour, the pit and the frame.
+icon=$(xprop -id "$wid" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= *//; s/,//g')
+set -- $icon
+[ "$#" -ge 2 ] && [ "$1 $2" = "48 48" ] || fail "the window icon is not 48 x 48 (${1:-none} ${2:-})"
+[ "$#" = $((2 + 48 * 48)) ] || fail "the window icon holds $(($# - 2)) pixels"
+while read -r x y argb what; do
+  got=$(printf '%s\n' $icon | sed -n "$((3 + y * 48 + x))p")
+  [ "$got" = "$((argb))" ] || fail "icon pixel $x,$y ($what) is $(printf '%08x' "$got"), not ${argb#0x}"
+done <<PIXELS
+6 42 0xff6164cd blue
+12 42 0xff1dbc1d green
+6 36 0xff1ececf cyan
+12 12 0xffde4848 red
+6 27 0xff1b100a pit
+23 24 0xff4a2c1a frame
+PIXELS
+
+# A real close request: the window manager asks the window to close
+# (WM_DELETE_WINDOW), as its close button would.
+wmctrl -i -c "$wid"
+until_ok 150 test -s "$tmp/rc" || fail "the game did not end after the close request"
+[ "$(cat "$tmp/rc")" = 0 ] || fail "exit status $(cat "$tmp/rc")"
+
+[ "$(stat -c %s "$prefix/lib/bipit/bipit.top")" = 208 ] || fail "the score file is not the default table"
+for f in "$tmp/work/bipit.top" "$prefix/bin/bipit.top"; do
+  [ ! -e "$f" ] || fail "a score file appeared at $f"
+done
+echo "installed_run: all checks passed"

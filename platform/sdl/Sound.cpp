@@ -48,7 +48,10 @@ SdlSound::SdlSound(Uint32 wakeEvent) {
     std::fprintf(stderr, "bipit: no sound: %s\n", SDL_GetError());
     return;
   }
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  // The recordings are mono at 22050 Hz or half that: a device that matches
+  // takes them nearly as they are (the longest music loads in 2 ms, against
+  // 45 ms at 44100 Hz stereo, a frame lost when a panel comes up).
+  if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 1, 512) != 0) {
     std::fprintf(stderr, "bipit: no sound: %s\n", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;

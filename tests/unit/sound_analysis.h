@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace soundtest {
@@ -23,37 +24,43 @@ inline unsigned le(std::span<const unsigned char> b, std::size_t at, int bytes) 
   return v;
 }
 
+inline Wave failed(std::string why) {
+  Wave w;
+  w.error = std::move(why);
+  return w;
+}
+
 // Walks the RIFF chunks as a player would: "fmt " first, then "data".
 inline Wave readWave(std::span<const unsigned char> b) {
   Wave w;
   auto tagAt = [&](std::size_t at) {
     return std::string(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 4);
   };
-  if (b.size() < 12 || tagAt(0) != "RIFF" || tagAt(8) != "WAVE") return {"not RIFF/WAVE"};
-  if (le(b, 4, 4) != b.size() - 8) return {"RIFF size does not match the file"};
+  if (b.size() < 12 || tagAt(0) != "RIFF" || tagAt(8) != "WAVE") return failed("not RIFF/WAVE");
+  if (le(b, 4, 4) != b.size() - 8) return failed("RIFF size does not match the file");
   bool haveFormat = false;
   for (std::size_t at = 12; at + 8 <= b.size();) {
     const std::string id = tagAt(at);
     const std::size_t size = le(b, at + 4, 4);
-    if (at + 8 + size > b.size()) return {"chunk " + id + " runs past the end"};
+    if (at + 8 + size > b.size()) return failed("chunk " + id + " runs past the end");
     if (id == "fmt ") {
-      if (size < 16 || le(b, at + 8, 2) != 1) return {"not PCM"};
+      if (size < 16 || le(b, at + 8, 2) != 1) return failed("not PCM");
       w.channels = static_cast<int>(le(b, at + 10, 2));
       w.rate = static_cast<int>(le(b, at + 12, 4));
       w.bits = static_cast<int>(le(b, at + 22, 2));
       const unsigned block = le(b, at + 20, 2);
       if (block != static_cast<unsigned>(w.channels * w.bits / 8) || le(b, at + 16, 4) != w.rate * block)
-        return {"inconsistent byte rate or block size"};
+        return failed("inconsistent byte rate or block size");
       haveFormat = true;
     } else if (id == "data") {
-      if (!haveFormat) return {"data before fmt"};
+      if (!haveFormat) return failed("data before fmt");
       for (std::size_t i = 0; i + 1 < size; i += 2)
         w.samples.push_back(static_cast<std::int16_t>(le(b, at + 8 + i, 2)));
       return w;
     }
     at += 8 + size + (size & 1);
   }
-  return {"no data chunk"};
+  return failed("no data chunk");
 }
 
 inline double seconds(const Wave& w) { return w.rate ? static_cast<double>(w.samples.size()) / w.rate : 0; }

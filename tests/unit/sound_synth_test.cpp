@@ -69,7 +69,7 @@ TEST(Score, ReadsPitchesLengthsRestsAndChords) {
 }
 
 TEST(Score, RejectsWhatIsNotANote) {
-  for (const char* bad : {"H4:1", "C4", "C4+:1", "x:2"})
+  for (const char* bad : {"H4:1", "C4", "C4+:1", "x:2", "C:1", "C#x:1", "C4:0", "C4:.5x"})
     EXPECT_THROW(synth::parseScore(bad, 0.5), std::invalid_argument) << bad;
 }
 

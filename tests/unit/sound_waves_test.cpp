@@ -86,6 +86,8 @@ const Character kCharacters[] = {
     {"bleep3snd", Texture::Tonal, 600, 3000, Motion::PitchSteady},  // a plain beep
 };
 
+void PrintTo(const Character& c, std::ostream* os) { *os << c.linkage; }
+
 class EffectCharacter : public testing::TestWithParam<Character> {};
 
 TEST_P(EffectCharacter, SoundsLikeItsRole) {

@@ -1,8 +1,8 @@
 #include "tools/synth/Instruments.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -17,7 +17,10 @@ double parsePitch(std::string_view p) {
   std::size_t i = 1;
   if (i < p.size() && p[i] == '#') ++pc, ++i;
   if (i < p.size() && p[i] == 'b') --pc, ++i;
-  const int octave = std::atoi(std::string(p.substr(i)).c_str());
+  int octave = 0;
+  const char* end = p.data() + p.size();
+  if (i == p.size() || std::from_chars(p.data() + i, end, octave).ptr != end)
+    throw std::invalid_argument("bad octave: " + std::string(p));
   return 12.0 * (octave + 1) + pc;
 }
 
@@ -87,7 +90,10 @@ std::vector<Note> parseScore(std::string_view text, double beatSeconds, double s
     pos = end;
     const std::size_t colon = token.find(':');
     if (colon == std::string_view::npos) throw std::invalid_argument("no length: " + std::string(token));
-    const double beats = std::atof(std::string(token.substr(colon + 1)).c_str());
+    double beats = 0;
+    const char* last = token.data() + token.size();
+    if (std::from_chars(token.data() + colon + 1, last, beats).ptr != last || beats <= 0)
+      throw std::invalid_argument("bad length: " + std::string(token));
     const std::string_view pitches = token.substr(0, colon);
     if (pitches != "r") {
       std::size_t p = 0;

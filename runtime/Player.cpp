@@ -219,6 +219,15 @@ std::vector<ClipRef> Player::snapshot(bool (*want)(const Clip&)) {
 void Player::tick() {
   if (!started_) return;
   Guard guard(*this);
+  // The handlers due this frame are those in place when the frame begins: one
+  // installed or replaced by a frame script below first runs at the next frame.
+  struct Due {
+    ClipRef clip;
+    uint32_t version;
+  };
+  std::vector<Due> due;
+  for (ClipRef& r : snapshot(wantsEnterFrame)) due.push_back({r, r.get()->handlerVersion[size_t(Event::EnterFrame)]});
+
   // Phase 1: advance timelines.
   for (ClipRef& r : snapshot(wantsAdvance)) {
     Clip* c = r.get();
@@ -227,14 +236,7 @@ void Player::tick() {
     if (next > c->totalFrames()) next = 1;
     if (next != c->frame) enterFrame(*c, next);
   }
-  // Phase 2: onEnterFrame handlers, as they stood when the phase began.
-  struct Due {
-    ClipRef clip;
-    uint32_t version;
-  };
-  std::vector<Due> due;
-  for (ClipRef& r : snapshot(wantsEnterFrame))
-    due.push_back({r, r.get()->handlerVersion[size_t(Event::EnterFrame)]});
+  // Phase 2: onEnterFrame handlers.
   for (Due& d : due) {
     Clip* c = d.clip.get();
     if (!c || c->handlerVersion[size_t(Event::EnterFrame)] != d.version) continue;
@@ -272,6 +274,7 @@ void Player::fire(ClipRef c, Event e) {
   const Handler* h = c.handler(e);
   if (!h) return;
   Script fn = h->fn;  // the handler may replace itself
+  if (handlerProbe) handlerProbe(c);
   fn(c);
 }
 

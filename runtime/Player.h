@@ -7,8 +7,10 @@
 //   1. Advance: every playing clip, in display order (parents before children,
 //      lower depths first), moves to its next frame and runs that frame's
 //      script.
-//   2. EnterFrame: every clip's onEnterFrame handler, in the same order. A
-//      handler replaced or deleted during the phase is not run this frame.
+//   2. EnterFrame: the onEnterFrame handlers that were in place when the tick
+//      began, in the same order. A handler installed, replaced or deleted
+//      during the tick (by a frame script or another handler) is not run this
+//      frame; a new one first runs at the next.
 //   3. Sweep: storage of clips removed during the tick is released.
 // A clip removed during a phase is skipped when its turn comes (its handles
 // already resolve to nothing); a clip attached during a phase first acts in the
@@ -123,6 +125,10 @@ class Player {
   void pollSounds();  // delivers onSoundComplete of sounds that ended
 
   platform::Services& services() { return svc_; }
+
+  // Called with the clip of every handler just before the handler runs; the
+  // checks use it to catch a handler running on a clip that left the stage.
+  std::function<void(const ClipRef&)> handlerProbe;
 
   // Clip storage, for handles.
   Clip* resolve(uint32_t slot, uint32_t gen) const {

@@ -155,6 +155,19 @@ TEST_F(ClipTest, ReplacedHandlerRunsFromTheNextFrameAndDeletedOneStops) {
   EXPECT_EQ(slot.handler(Event::EnterFrame)->name, "second");
 }
 
+TEST_F(ClipTest, HandlerInstalledByAFrameScriptFirstRunsAtTheNextFrame) {
+  ClipRef slot = attach("gameact", 1);
+  rt::Symbol& s = lib.define("starter");
+  s.frames.resize(2);
+  int runs = 0;
+  s.frames[1].script = [&](ClipRef) { slot.on(Event::EnterFrame, {"step", [&](ClipRef) { ++runs; }}); };
+  player.root().attachMovie("starter", "starter", 2);
+  player.tick();  // the starter enters frame 2 and fills the slot
+  EXPECT_EQ(runs, 0);
+  player.tick();
+  EXPECT_EQ(runs, 1);
+}
+
 TEST_F(ClipTest, ClipThatRemovesItselfFromItsFrameScriptIsSafe) {
   rt::Symbol& s = lib.define("oneshot");
   s.frames.resize(2);

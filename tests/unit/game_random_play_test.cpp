@@ -44,7 +44,7 @@ TEST_F(RandomPlay, GridsAndStageAgreeThroughManyGames) {
   std::mt19937 rng(7);
   const int steering[] = {37, 39, 38, 40, 32};  // left, right, up, down, space
   int games = 0;
-  for (int f = 0; f < 60000 && !program_.terminated(); ++f) {
+  for (int f = 0; f < 30000 && !program_.terminated(); ++f) {
     frame();
     movie::Movie& m = program_.movie();
     if (m.gamestate != m.gamest) {

@@ -241,7 +241,9 @@ void Player::tick() {
     Clip* c = d.clip.get();
     if (!c || c->handlerVersion[size_t(Event::EnterFrame)] != d.version) continue;
     Script fn = c->handlers[size_t(Event::EnterFrame)].fn;  // the handler may replace itself
-    if (fn) fn(d.clip);
+    if (!fn) continue;
+    if (handlerProbe) handlerProbe(d.clip);
+    fn(d.clip);
   }
 }
 

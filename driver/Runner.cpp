@@ -19,6 +19,11 @@
 // Extensions of the contract:
 //   echo TEXT             prints TEXT (labels a section of the output)
 //   clock                 prints `clock frame=K ms=T`: the frames run and the exact clock
+//   fail OP CODE N SKIP   the N operations of kind OP after the next SKIP ones fail; OP
+//                         may also be `flush`, `rename` or `remove` (steps of a safe save)
+//   check                 prints `check ok`, or each broken invariant as `! invariant: TEXT`
+//   checkeach on|off      runs that check after every frame and every input, printing only
+//                         what is broken
 //
 // Readings of the contract where it leaves a choice:
 //   - key names are lower case; a single digit is the digit key (48-57), a longer
@@ -39,6 +44,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "driver/Checks.h"
 #include "driver/Scenario.h"
 #include "host/Program.h"
 #include "host/ScoreFile.h"
@@ -99,9 +105,12 @@ std::string hostText(const std::u16string& s) {
   return out;
 }
 
+}  // namespace
+
 class Runner {
  public:
-  Runner(std::ostream& out, std::ostream& err) : out_(out), err_(err), platform_(out, realFiles_, "") {}
+  Runner(std::ostream& out, std::ostream& err, const RunOptions& options)
+      : out_(out), err_(err), options_(options), platform_(out, realFiles_, "") {}
   ~Runner() {
     if (!tempDir_.empty()) {
       std::error_code ec;
@@ -111,27 +120,37 @@ class Runner {
 
   int run(std::istream& in) {
     std::string raw;
-    int number = 0;
-    while (std::getline(in, raw)) {
-      ++number;
-      std::optional<Line> line = splitLine(raw, number);
-      if (!line) continue;
-      try {
-        execute(*line);
-      } catch (const Failure& f) {
-        return error(number, f.message);
-      } catch (const std::exception& e) {
-        // Something the program did not catch itself: a fault of the program.
-        return error(number, line->words[0] + " failed: " + e.what());
-      }
-      if (program_ && program_->terminated()) {
-        out_ << "> exit\n";
-        break;
-      }
-    }
+    while (std::getline(in, raw))
+      if (!feed(raw)) break;
     out_.flush();
-    return 0;
+    return status_;
   }
+
+  bool feed(std::string_view raw) {
+    if (over_) return false;
+    int number = ++lineNumber_;
+    std::optional<Line> line = splitLine(raw, number);
+    if (!line) return true;
+    try {
+      execute(*line);
+    } catch (const Failure& f) {
+      status_ = error(number, f.message);
+    } catch (const std::exception& e) {
+      // Something the program did not catch itself: a fault of the program.
+      status_ = error(number, line->words[0] + " failed: " + e.what());
+    }
+    if (status_ != 0) {
+      over_ = true;
+    } else if (program_ && program_->terminated()) {
+      out_ << "> exit\n";
+      over_ = true;
+    }
+    return !over_;
+  }
+
+  int status() const { return status_; }
+  host::Program* program() { return program_.get(); }
+  int64_t frames() const { return framesRun_; }
 
  private:
   using Command = void (Runner::*)(const Line&);
@@ -175,6 +194,8 @@ class Runner {
         {"shot", &Runner::shot},
         {"echo", &Runner::echo},
         {"clock", &Runner::clock},
+        {"check", &Runner::check},
+        {"checkeach", &Runner::checkEach},
     };
     auto it = kCommands.find(l.words[0]);
     if (it == kCommands.end()) fail("unknown command " + l.words[0]);
@@ -212,6 +233,7 @@ class Runner {
 
   void dir(const Line& l) {
     if (l.words.size() < 2) fail("dir takes a path");
+    if (options_.confined) fail("dir is not allowed in a confined run");
     if (program_) fail("dir must come before start");
     folder_ = l.restAfter(0);
   }
@@ -235,13 +257,14 @@ class Runner {
   }
 
   void failOp(const Line& l) {
-    arity(l, 2, 3);
+    arity(l, 2, 4);
     auto op = platform::headless::fileOpByName(l.words[1]);
     if (!op) fail("unknown file operation " + l.words[1]);
     int code = static_cast<int>(integer(l.words[2], INT32_MIN, INT32_MAX, "error code"));
     if (code == 0) fail("error code 0 is success");
     int n = l.words.size() > 3 ? static_cast<int>(integer(l.words[3], 0, INT32_MAX, "count")) : 1;
-    platform_.files.failNext(*op, code, n);
+    int skip = l.words.size() > 4 ? static_cast<int>(integer(l.words[4], 0, INT32_MAX, "skip")) : 0;
+    platform_.files.failNext(*op, code, n, skip);
   }
 
   // The folder of the program: as given, or a new temporary one.
@@ -267,11 +290,16 @@ class Runner {
       out_ << line << '\n';
     };
     program_->start();
+    watch_ = std::make_unique<Watch>(*program_);
   }
 
   // The program's frame at the clock's grid point; false once the program has ended.
   bool programFrame() {
+    if (options_.frameBudget > 0 && framesRun_ >= options_.frameBudget)
+      fail("the run's budget of " + std::to_string(options_.frameBudget) + " frames is spent");
+    ++framesRun_;
     program_->frame();
+    if (checkEach_) report(watch_->check());
     return !program_->terminated();
   }
   bool runFrame() {
@@ -331,6 +359,7 @@ class Runner {
     m.y = y;
     m.text = std::move(text);
     program_->post(m);
+    if (checkEach_) report(watch_->check());
   }
 
   int keyArg(const Line& l) {
@@ -396,6 +425,7 @@ class Runner {
     arity(l, 0, 0);
     needProgram();
     program_->requestClose();
+    if (checkEach_) report(watch_->check());
   }
 
   // ---- Looking -------------------------------------------------------------
@@ -542,12 +572,37 @@ class Runner {
   }
 
   void shot(const Line& l) {
+    if (options_.confined) fail("shot is not allowed in a confined run");
     needProgram();
     if (l.words.size() < 2) fail("shot takes a path");
     fail("shot: no renderer yet");
   }
 
   void echo(const Line& l) { out_ << l.restAfter(0) << '\n'; }
+
+  // Broken invariants, one line each. A state that stays broken would print
+  // the same lines every frame, so printing stops after a while.
+  void report(const std::vector<std::string>& broken) {
+    constexpr int64_t kMaxPrinted = 200;
+    for (const std::string& b : broken) {
+      if (++violations_ <= kMaxPrinted) out_ << "! invariant: " << b << '\n';
+      if (violations_ == kMaxPrinted) out_ << "! invariant: further violations are not printed\n";
+    }
+  }
+
+  void check(const Line& l) {
+    arity(l, 0, 0);
+    needProgram();
+    std::vector<std::string> broken = watch_->check();
+    if (broken.empty()) out_ << "check ok\n";
+    for (const std::string& b : broken) out_ << "! invariant: " << b << '\n';
+  }
+
+  void checkEach(const Line& l) {
+    arity(l, 1, 1);
+    if (l.words[1] != "on" && l.words[1] != "off") fail("checkeach takes on or off");
+    checkEach_ = l.words[1] == "on";
+  }
 
   void clock(const Line& l) {
     arity(l, 0, 0);
@@ -557,18 +612,32 @@ class Runner {
 
   std::ostream& out_;
   std::ostream& err_;
+  RunOptions options_;
+  int lineNumber_ = 0;
+  int status_ = 0;
+  bool over_ = false;
+  int64_t framesRun_ = 0;
+  bool checkEach_ = false;
+  int64_t violations_ = 0;
   platform::PosixFileSystem realFiles_;
   platform::headless::HeadlessPlatform platform_;
   std::string folder_;
   std::string tempDir_;  // made by the driver, removed at the end
   std::unique_ptr<host::Program> program_;
+  std::unique_ptr<Watch> watch_;  // goes before the program it watches
 };
 
-}  // namespace
-
-int runScenario(std::istream& in, std::ostream& out, std::ostream& err) {
-  Runner r(out, err);
+int runScenario(std::istream& in, std::ostream& out, std::ostream& err, const RunOptions& options) {
+  Runner r(out, err, options);
   return r.run(in);
 }
+
+Session::Session(std::ostream& out, std::ostream& err, const RunOptions& options)
+    : runner_(std::make_unique<Runner>(out, err, options)) {}
+Session::~Session() = default;
+bool Session::feed(std::string_view line) { return runner_->feed(line); }
+int Session::status() const { return runner_->status(); }
+host::Program* Session::program() { return runner_->program(); }
+int64_t Session::frames() const { return runner_->frames(); }
 
 }  // namespace driver

@@ -9,13 +9,52 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <memory>
 #include <vector>
+
+namespace host {
+class Program;
+}
 
 namespace driver {
 
+// Limits for runs of input nobody wrote by hand (fuzzing, soaking).
+struct RunOptions {
+  // Frames the whole run may take; a command that would run one more fails
+  // with an error line. 0: no limit.
+  int64_t frameBudget = 0;
+  // Refuses the commands that name a path of their own (`dir`, `shot`), so
+  // the run touches no file but those of its own temporary folder.
+  bool confined = false;
+};
+
 // Runs a scenario to its end, to an error or to the program's exit. Returns
 // the exit status: 0, or 2 after an error line.
-int runScenario(std::istream& in, std::ostream& out, std::ostream& err);
+int runScenario(std::istream& in, std::ostream& out, std::ostream& err, const RunOptions& options = {});
+
+class Runner;
+
+// A run fed one line at a time, for a generator that picks each next line
+// from what the program shows. Prints exactly what runScenario prints.
+class Session {
+ public:
+  Session(std::ostream& out, std::ostream& err, const RunOptions& options = {});
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Runs one line; false once the run is over (an error line or the exit).
+  bool feed(std::string_view line);
+  // 0, or 2 after an error line.
+  int status() const;
+  // The program once `start` has run, for reading its state; else null.
+  host::Program* program();
+  // Frames run so far.
+  int64_t frames() const;
+
+ private:
+  std::unique_ptr<Runner> runner_;
+};
 
 // One command of a scenario, split into words.
 struct Line {

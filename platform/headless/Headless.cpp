@@ -80,13 +80,16 @@ void AnsweringDialogs::show(const std::string& caption, const std::string& text,
 }
 
 std::optional<FileOp> fileOpByName(std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, FileOp>, 6> kOps = {{
+  static constexpr std::array<std::pair<std::string_view, FileOp>, 9> kOps = {{
       {"open", FileOp::Open},
       {"create", FileOp::Create},
       {"size", FileOp::Size},
       {"read", FileOp::Read},
       {"write", FileOp::Write},
       {"close", FileOp::Close},
+      {"flush", FileOp::Flush},
+      {"rename", FileOp::Rename},
+      {"remove", FileOp::Remove},
   }};
   for (auto& [n, op] : kOps)
     if (n == name) return op;
@@ -99,8 +102,8 @@ void FaultyFileSystem::setFolder(const std::string& dir) {
   programPath_ = (d == "/" ? d : d + "/") + "bipit";
 }
 
-void FaultyFileSystem::failNext(FileOp op, int code, int count) {
-  if (count > 0) faults_[op].push_back({code, count});
+void FaultyFileSystem::failNext(FileOp op, int code, int count, int skip) {
+  if (count > 0) faults_[op].push_back({code, count, skip > 0 ? skip : 0});
 }
 
 int FaultyFileSystem::pendingFaults(FileOp op) const {
@@ -115,6 +118,10 @@ int FaultyFileSystem::takeFault(FileOp op) {
   auto it = faults_.find(op);
   if (it == faults_.end() || it->second.empty()) return 0;
   Fault& f = it->second.front();
+  if (f.skip > 0) {
+    --f.skip;
+    return 0;
+  }
   int code = f.code;
   if (--f.count == 0) it->second.pop_front();
   return code;
@@ -147,6 +154,21 @@ int FaultyFileSystem::write(Handle h, const void* buf, size_t n) {
   if (code == 0) return real_.write(h, buf, n);
   if (code == 101) real_.write(h, buf, n / 2);
   return code;
+}
+
+int FaultyFileSystem::flush(Handle h) {
+  if (int code = takeFault(FileOp::Flush)) return code;
+  return real_.flush(h);
+}
+
+int FaultyFileSystem::rename(const std::string& from, const std::string& to) {
+  if (int code = takeFault(FileOp::Rename)) return code;
+  return real_.rename(from, to);
+}
+
+int FaultyFileSystem::remove(const std::string& path) {
+  if (int code = takeFault(FileOp::Remove)) return code;
+  return real_.remove(path);
 }
 
 int FaultyFileSystem::close(Handle h) {

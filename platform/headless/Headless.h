@@ -119,8 +119,9 @@ class IgnoringPointer : public Pointer {
 // A text as one field of an event line: line breaks are written as \n.
 std::string eventField(const std::string& text);
 
-enum class FileOp { Open, Create, Size, Read, Write, Close };
-// "open", "create", "size", "read", "write", "close".
+enum class FileOp { Open, Create, Size, Read, Write, Close, Flush, Rename, Remove };
+// "open", "create", "size", "read", "write", "close", and the steps of a safe
+// replacement: "flush" (to disk), "rename", "remove".
 std::optional<FileOp> fileOpByName(std::string_view name);
 
 // Passes every operation to a real file system, except that the next
@@ -134,9 +135,11 @@ class FaultyFileSystem : public FileSystem {
   FaultyFileSystem(FileSystem& real, const std::string& dir) : real_(real) { setFolder(dir); }
   void setFolder(const std::string& dir);
 
-  // The next `count` operations of kind `op` fail with `code`; faults queued
-  // for one kind are used in the order they were queued.
-  void failNext(FileOp op, int code, int count = 1);
+  // After `skip` more operations of kind `op` have gone through, the next
+  // `count` fail with `code`; faults queued for one kind are used in the
+  // order they were queued, and the skip of a fault counts from the moment
+  // the fault before it is used up.
+  void failNext(FileOp op, int code, int count = 1, int skip = 0);
   int pendingFaults(FileOp op) const;
 
   bool isFile(const std::string& path) override { return real_.isFile(path); }
@@ -145,10 +148,10 @@ class FaultyFileSystem : public FileSystem {
   int size(Handle h, int64_t& out) override;
   int read(Handle h, void* buf, size_t n) override;
   int write(Handle h, const void* buf, size_t n) override;
-  int flush(Handle h) override { return real_.flush(h); }
+  int flush(Handle h) override;
   int close(Handle h) override;
-  int rename(const std::string& from, const std::string& to) override { return real_.rename(from, to); }
-  int remove(const std::string& path) override { return real_.remove(path); }
+  int rename(const std::string& from, const std::string& to) override;
+  int remove(const std::string& path) override;
   bool canReplaceAtomically(const std::string& path) override { return real_.canReplaceAtomically(path); }
   std::string programPath() override { return programPath_; }
 
@@ -156,6 +159,7 @@ class FaultyFileSystem : public FileSystem {
   struct Fault {
     int code;
     int count;
+    int skip;
   };
   // The code of the fault that this operation meets, 0 for none.
   int takeFault(FileOp op);

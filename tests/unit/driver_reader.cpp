@@ -119,7 +119,7 @@ TEST(Reader, ErrorLinesCarryTheLineNumberAndStopTheRun) {
       {"seed -1\n", "error: 1: bad seed -1\n"},
       {"seed\n", "error: 1: seed takes 1 argument\n"},
       {"fail reed 5\n", "error: 1: unknown file operation reed\n"},
-      {"fail read\n", "error: 1: fail takes 2 to 3 arguments\n"},
+      {"fail read\n", "error: 1: fail takes 2 to 4 arguments\n"},
       {"fail read 0\n", "error: 1: error code 0 is success\n"},
       {"fail read 5 x\n", "error: 1: bad count x\n"},
       {"dir\n", "error: 1: dir takes a path\n"},

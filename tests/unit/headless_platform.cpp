@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "assets/Sounds.h"
 #include "platform/headless/Headless.h"
@@ -274,6 +275,29 @@ TEST_F(FaultyFiles, FaultsHitOnlyTheirKindAndRunOutInOrder) {
   EXPECT_EQ(fs.close(h), 0);
 }
 
+// The n-th operation of a kind, not only the next: the first SKIP go
+// through, and a fault queued behind starts its own skip once the one before
+// is used up.
+TEST_F(FaultyFiles, SkippedOperationsGoThroughBeforeTheFaultStrikes) {
+  fs.failNext(FileOp::Rename, 5, 1, 2);
+  fs.failNext(FileOp::Rename, 101, 2, 1);
+  EXPECT_EQ(fs.pendingFaults(FileOp::Rename), 3);
+  std::vector<int> got;
+  for (int i = 0; i < 7; ++i) got.push_back(fs.rename("a", "b"));
+  EXPECT_EQ(got, (std::vector<int>{0, 0, 5, 0, 101, 101, 0}));
+
+  FileSystem::Handle h = -1;
+  real.files["f"] = "x";
+  ASSERT_EQ(fs.openExisting("f", h), 0);
+  fs.failNext(FileOp::Flush, 4);
+  fs.failNext(FileOp::Remove, 3);
+  EXPECT_EQ(fs.flush(h), 4);
+  EXPECT_EQ(fs.flush(h), 0);
+  EXPECT_EQ(fs.remove("f"), 3);
+  EXPECT_EQ(real.files.count("f"), 1u) << "a failed remove removes nothing";
+  EXPECT_EQ(fs.close(h), 0);
+}
+
 TEST_F(FaultyFiles, FailedCreateLeavesTheFileAlone) {
   real.files["f"] = "keep";
   fs.failNext(FileOp::Create, 5);
@@ -336,7 +360,10 @@ TEST(FileOpNames, EveryKindByItsName) {
   EXPECT_EQ(fileOpByName("read"), FileOp::Read);
   EXPECT_EQ(fileOpByName("write"), FileOp::Write);
   EXPECT_EQ(fileOpByName("close"), FileOp::Close);
-  EXPECT_EQ(fileOpByName("flush"), std::nullopt);
+  EXPECT_EQ(fileOpByName("flush"), FileOp::Flush);
+  EXPECT_EQ(fileOpByName("rename"), FileOp::Rename);
+  EXPECT_EQ(fileOpByName("remove"), FileOp::Remove);
+  EXPECT_EQ(fileOpByName("sync"), std::nullopt);
   EXPECT_EQ(fileOpByName("Open"), std::nullopt);
 }
 

@@ -72,12 +72,13 @@ until_ok 100 test -s "$prefix/lib/bipit/bipit.top" || fail "no score file beside
 
 # The window icon is the 48 px picture: width, height, then one ARGB word a
 # pixel, row by row. Probe a pixel of each piece colour, the pit and the frame.
-icon=$(xprop -id "$wid" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= *//; s/,//g')
-set -- $icon
+xprop -id "$wid" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= *//; s/, */\n/g' >"$tmp/icon"
+# shellcheck disable=SC2046 # one word a number
+set -- $(cat "$tmp/icon")
 [ "$#" -ge 2 ] && [ "$1 $2" = "48 48" ] || fail "the window icon is not 48 x 48 (${1:-none} ${2:-})"
 [ "$#" = $((2 + 48 * 48)) ] || fail "the window icon holds $(($# - 2)) pixels"
 while read -r x y argb what; do
-  got=$(printf '%s\n' $icon | sed -n "$((3 + y * 48 + x))p")
+  got=$(sed -n "$((3 + y * 48 + x))p" "$tmp/icon")
   [ "$got" = "$((argb))" ] || fail "icon pixel $x,$y ($what) is $(printf '%08x' "$got"), not ${argb#0x}"
 done <<PIXELS
 6 42 0xff6164cd blue

@@ -29,7 +29,10 @@ PangoLayout* textLayout(cairo_t* cr, const std::string& text) {
   pango_font_description_free(font);
   pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
   pango_layout_set_width(layout, kMaxTextWidth * PANGO_SCALE);
-  pango_layout_set_text(layout, text.c_str(), int(text.size()));
+  // A movie's text may hold lone halves of UTF-16 pairs: show those as U+FFFD.
+  gchar* valid = g_utf8_make_valid(text.c_str(), gssize(text.size()));
+  pango_layout_set_text(layout, valid, -1);
+  g_free(valid);
   return layout;
 }
 

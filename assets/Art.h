@@ -100,6 +100,7 @@ struct TextStyle {
   unsigned color = 0xffffff;
   bool bold = false;
   double shadow = 0;  // opacity of a soft dark drop shadow, 0 none
+  bool halo = false;  // the shadow all round, so the text reads over any picture
 };
 // Draws one line of static text whose box starts at (x, y) as a text block of
 // the movie does: the line's top 2 px below y, the glyphs 2 px right of a left

@@ -38,7 +38,7 @@ std::array<Fragment, kFragments> fragments(int color) {
     // Spread over the cell's width and 25 to 55 px above it, leaning right
     // where the right half was.
     out[i].x = -4 + 33.0 * (i + dice.next()) / kFragments;
-    out[i].y = dice.range(-55 + 3, -25 - 3);
+    out[i].y = dice.range(-55 + 4, -25 - 4);
     out[i].size = dice.range(2.5, 4.5);
     out[i].angle = dice.range(0, 90);
   }

@@ -61,6 +61,22 @@ Line layLine(cairo_t* cr, const std::string& text, const TextStyle& st, double m
   return {layout, w * squeeze, h, squeeze};
 }
 
+// A soft shadow: the text a few times, faintly, around a point down and
+// right, or all round for a halo.
+template <class Paint>
+void paintShadow(cairo_t* cr, const TextStyle& st, Paint&& paint) {
+  if (st.shadow <= 0) return;
+  cairo_push_group(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  if (st.halo) {
+    for (int i = 0; i < 8; ++i) paint(1.3 * std::cos(i * M_PI / 4), 1.3 * std::sin(i * M_PI / 4) + 0.5);
+  } else {
+    for (auto [dx, dy] : {std::pair{1.0, 1.0}, {1.5, 1.5}, {0.5, 1.5}}) paint(dx, dy);
+  }
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, st.shadow);
+}
+
 double lineLeft(const Line& line, double x, Anchor anchor) {
   switch (anchor) {
     case Anchor::Left:
@@ -83,15 +99,10 @@ double drawText(cairo_t* cr, const std::string& text, const TextStyle& st, doubl
     cairo_save(cr);
     cairo_translate(cr, left + dx, y + 2 + dy);
     cairo_scale(cr, line.squeeze, 1);
-    pango_cairo_update_layout(cr, line.layout);
     pango_cairo_show_layout(cr, line.layout);
     cairo_restore(cr);
   };
-  if (st.shadow > 0) {
-    // A soft shadow: the text a few times, faintly, around a point down and right.
-    cairo_set_source_rgba(cr, 0, 0, 0, st.shadow / 3);
-    for (auto [dx, dy] : {std::pair{1.0, 1.0}, {1.5, 1.5}, {0.5, 1.5}}) paint(dx, dy);
-  }
+  paintShadow(cr, st, paint);
   setColor(cr, st.color);
   paint(0, 0);
   g_object_unref(line.layout);
@@ -113,14 +124,10 @@ double drawParagraph(cairo_t* cr, const std::string& text, const TextStyle& st, 
   auto paint = [&](double dx, double dy) {
     cairo_save(cr);
     cairo_translate(cr, x + 2 + dx, y + 2 + dy);
-    pango_cairo_update_layout(cr, layout);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
   };
-  if (st.shadow > 0) {
-    cairo_set_source_rgba(cr, 0, 0, 0, st.shadow / 3);
-    for (auto [dx, dy] : {std::pair{1.0, 1.0}, {1.5, 1.5}, {0.5, 1.5}}) paint(dx, dy);
-  }
+  paintShadow(cr, st, paint);
   setColor(cr, st.color);
   paint(0, 0);
   PangoRectangle logical;

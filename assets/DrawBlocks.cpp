@@ -17,13 +17,13 @@ namespace {
 constexpr double kDeg = M_PI / 180;
 
 // The 23 x 24 block picture, bevelled and glossy. Its bottom row lies below
-// the 23 x 23 square it is seen through.
-void paintFace(cairo_t* cr, unsigned fill) {
+// the 23 x 23 square it is seen through. `k` scales how strong the shading is.
+void paintFace(cairo_t* cr, unsigned fill, double k = 1) {
   constexpr double w = 23, h = 24, b = 3;
   cairo_pattern_t* body = cairo_pattern_create_linear(0, 0, 0, h);
-  addStop(body, 0, shade(fill, 0.22));
+  addStop(body, 0, shade(fill, 0.22 * k));
   addStop(body, 0.55, fill);
-  addStop(body, 1, shade(fill, -0.25));
+  addStop(body, 1, shade(fill, -0.25 * k));
   cairo_rectangle(cr, 0, 0, w, h);
   cairo_set_source(cr, body);
   cairo_fill(cr);
@@ -42,10 +42,10 @@ void paintFace(cairo_t* cr, unsigned fill) {
     setColor(cr, rgb, a);
     cairo_fill(cr);
   };
-  band({{0, 0}, {w, 0}, {w - b, b}, {b, b}}, shade(fill, 0.55), 0.9);
-  band({{0, 0}, {b, b}, {b, h - b}, {0, h}}, shade(fill, 0.3), 0.9);
-  band({{w, 0}, {w, h}, {w - b, h - b}, {w - b, b}}, shade(fill, -0.35), 0.9);
-  band({{0, h}, {b, h - b}, {w - b, h - b}, {w, h}}, shade(fill, -0.5), 0.9);
+  band({{0, 0}, {w, 0}, {w - b, b}, {b, b}}, shade(fill, 0.55 * k), 0.9);
+  band({{0, 0}, {b, b}, {b, h - b}, {0, h}}, shade(fill, 0.3 * k), 0.9);
+  band({{w, 0}, {w, h}, {w - b, h - b}, {w - b, b}}, shade(fill, -0.35 * k), 0.9);
+  band({{0, h}, {b, h - b}, {w - b, h - b}, {w, h}}, shade(fill, -0.5 * k), 0.9);
 
   // Gloss on the upper left of the face.
   cairo_save(cr);
@@ -62,42 +62,54 @@ void paintFace(cairo_t* cr, unsigned fill) {
 
   // A dark rim keeps neighbouring blocks apart.
   cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
-  setColor(cr, shade(fill, -0.6), 0.85);
+  setColor(cr, shade(fill, -0.6 * k), 0.85);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
 }
 
-// The fill that makes the visible square average out at the block's colour.
-unsigned calibratedFill(int color) {
-  static unsigned cache[kBlockColors] = {};
+struct Face {
+  unsigned fill;
+  double k;
+};
+
+// The fill and shading that make the visible square average out at the
+// block's colour. Bright colours cannot take the full shading (their
+// highlights would have to go past white), so it is softened until they fit.
+Face calibratedFace(int color) {
+  static Face cache[kBlockColors] = {};
   static bool known[kBlockColors] = {};
   if (known[color]) return cache[color];
   unsigned target = blockColor(color);
-  double want[3], have[3] = {};
+  double want[3];
   for (int c = 0; c < 3; ++c) want[c] = (target >> (16 - 8 * c)) & 0xff;
-  double fill[3] = {want[0], want[1], want[2]};
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 23, 23);
-  for (int round = 0; round < 6; ++round) {
-    unsigned rgb = 0;
-    for (int c = 0; c < 3; ++c)
-      rgb |= static_cast<unsigned>(std::lround(std::clamp(fill[c], 0.0, 255.0))) << (16 - 8 * c);
-    cache[color] = rgb;
-    cairo_t* cr = cairo_create(s);
-    paintFace(cr, rgb);
-    cairo_destroy(cr);
-    cairo_surface_flush(s);
-    const unsigned char* px = cairo_image_surface_get_data(s);
-    int stride = cairo_image_surface_get_stride(s);
-    double sum[3] = {};
-    for (int y = 0; y < 23; ++y)
-      for (int x = 0; x < 23; ++x) {
-        uint32_t v = *reinterpret_cast<const uint32_t*>(px + y * stride + x * 4);
-        for (int c = 0; c < 3; ++c) sum[c] += (v >> (16 - 8 * c)) & 0xff;
+  for (double k : {1.0, 0.85, 0.7, 0.55, 0.4}) {
+    double fill[3] = {want[0], want[1], want[2]}, worst = 0;
+    for (int round = 0; round < 6; ++round) {
+      unsigned rgb = 0;
+      for (int c = 0; c < 3; ++c)
+        rgb |= static_cast<unsigned>(std::lround(std::clamp(fill[c], 0.0, 255.0))) << (16 - 8 * c);
+      cache[color] = {rgb, k};
+      cairo_t* cr = cairo_create(s);
+      paintFace(cr, rgb, k);
+      cairo_destroy(cr);
+      cairo_surface_flush(s);
+      const unsigned char* px = cairo_image_surface_get_data(s);
+      int stride = cairo_image_surface_get_stride(s);
+      double sum[3] = {};
+      for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 23; ++x) {
+          uint32_t v = *reinterpret_cast<const uint32_t*>(px + y * stride + x * 4);
+          for (int c = 0; c < 3; ++c) sum[c] += (v >> (16 - 8 * c)) & 0xff;
+        }
+      worst = 0;
+      for (int c = 0; c < 3; ++c) {
+        double have = sum[c] / (23 * 23);
+        worst = std::max(worst, std::abs(want[c] - have));
+        fill[c] += want[c] - have;
       }
-    for (int c = 0; c < 3; ++c) {
-      have[c] = sum[c] / (23 * 23);
-      fill[c] += want[c] - have[c];
     }
+    if (worst <= 2) break;
   }
   cairo_surface_destroy(s);
   known[color] = true;
@@ -121,7 +133,8 @@ void crackPath(cairo_t* cr, bool left) {
   cairo_close_path(cr);
 }
 
-void paintHalf(cairo_t* cr, unsigned fill, const Half& h) {
+void paintHalf(cairo_t* cr, Face face, const Half& h) {
+  unsigned fill = face.fill;
   cairo_save(cr);
   cairo_translate(cr, h.cx, h.cy);
   cairo_rotate(cr, h.angle * kDeg);
@@ -129,7 +142,7 @@ void paintHalf(cairo_t* cr, unsigned fill, const Half& h) {
   cairo_translate(cr, h.left ? -6 : -17, -11.5);
   crackPath(cr, h.left);
   cairo_clip(cr);
-  paintFace(cr, fill);
+  paintFace(cr, fill, face.k);
   // The broken edge, lit on one side.
   cairo_move_to(cr, kCrack[0].first, kCrack[0].second);
   for (auto [x, y] : kCrack) cairo_line_to(cr, x, y);
@@ -142,11 +155,12 @@ void paintHalf(cairo_t* cr, unsigned fill, const Half& h) {
 }  // namespace
 
 void drawBlockPicture(cairo_t* cr, int color, int look) {
-  unsigned fill = calibratedFill(color);
+  Face face = calibratedFace(color);
+  unsigned fill = face.fill;
   if (look == 0) {
     cairo_rectangle(cr, 0, 0, kCell, kCell);
     cairo_clip(cr);
-    paintFace(cr, fill);
+    paintFace(cr, fill, face.k);
     return;
   }
   int frame = look + 3;
@@ -163,7 +177,7 @@ void drawBlockPicture(cairo_t* cr, int color, int look) {
   }
   Half halves[2];
   int n = burstHalves(color, frame, halves);
-  for (int i = 0; i < n; ++i) paintHalf(cr, fill, halves[i]);
+  for (int i = 0; i < n; ++i) paintHalf(cr, face, halves[i]);
   if (frame == 10) {
     for (const Fragment& g : fragments(color)) {
       cairo_save(cr);
@@ -207,7 +221,6 @@ void drawDigit(cairo_t* cr, int digit, int frame) {
     cairo_translate(cr, cx - iw * k / 2 + dx, top + dy);
     cairo_scale(cr, k, k);
     cairo_translate(cr, -ix, -iy);
-    pango_cairo_update_layout(cr, layout);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
   };
@@ -227,30 +240,46 @@ struct Bolt {
   std::vector<Points> forks;
 };
 
+// A jagged line from a to b: each stretch is split at a point pushed up or
+// down, less at every level, so the bolt has kinks of every size.
+void zigzag(Points& out, std::pair<double, double> a, std::pair<double, double> b, double push, Dice& dice) {
+  double len = b.first - a.first;
+  if (len < 6) {
+    out.push_back(b);
+    return;
+  }
+  double x = a.first + len * dice.range(0.4, 0.6);
+  double y =
+      std::clamp((a.second + b.second) / 2 + dice.range(-push, push), kBoltTop + 1.5, kBoltBottom - 1.5);
+  zigzag(out, a, {x, y}, push * 0.62, dice);
+  zigzag(out, {x, y}, b, push * 0.62, dice);
+}
+
 const Bolt& bolt() {
   static const Bolt b = [] {
     Bolt out;
     Dice dice(7);
-    double lo = kBoltTop + 1.5, hi = kBoltBottom - 1.5;
     out.trunk.push_back({0, 0});
+    // A few big strides, each a jagged line of its own.
     double x = 0, y = 0;
     while (x < 274) {
-      x = std::min(274.0, x + dice.range(6, 13));
-      // Zigzag: each kink swings across the line, never far from it.
-      double swing = (out.trunk.size() % 2 ? -1 : 1) * dice.range(3, 9);
-      y = std::clamp(y * 0.35 + swing, lo, hi);
-      out.trunk.push_back({x, y});
+      double nx = std::min(274.0, x + dice.range(40, 75));
+      double ny = nx >= 274 ? 1 : dice.range(kBoltTop + 3, kBoltBottom - 3);
+      zigzag(out.trunk, {x, y}, {nx, ny}, 8.5, dice);
+      x = nx;
+      y = ny;
     }
-    for (size_t at : {size_t(4), size_t(11), size_t(17), size_t(24)}) {
-      if (at >= out.trunk.size()) break;
-      Points fork{out.trunk[at]};
-      double fx = fork[0].first, fy = fork[0].second;
-      double dir = fy > 1 ? -1 : 1;
-      for (int i = 0; i < 3; ++i) {
-        fx += dice.range(5, 9);
-        fy = std::clamp(fy + dir * dice.range(2.5, 5), lo, hi);
-        fork.push_back({fx, fy});
-      }
+    // Forks that branch off forwards and die out.
+    for (double at : {38.0, 105.0, 170.0, 228.0}) {
+      size_t i = 0;
+      while (i + 1 < out.trunk.size() && out.trunk[i].first < at) ++i;
+      auto root = out.trunk[i];
+      double dir = root.second > 1 ? -1 : 1;
+      std::pair<double, double> tip{
+          root.first + dice.range(18, 30),
+          std::clamp(root.second + dir * dice.range(6, 10), kBoltTop + 1.5, kBoltBottom - 1.5)};
+      Points fork{root};
+      zigzag(fork, root, tip, 3, dice);
       out.forks.push_back(fork);
     }
     return out;

@@ -16,9 +16,47 @@ using rt::FontRole;
 
 // ---- The other games ---------------------------------------------------------
 
-// The names on the product pictures: tiles top left, top right, bottom left,
-// bottom right (the promotion panel's texts say more about each).
-constexpr const char* kProductNames[4] = {"HEXFALL", "TIDEWELL", "GLIMMER LOOM", "QUARRYSTACK"};
+struct Product {
+  const char* name;
+  const char* blurb;
+  const char* link;
+};
+
+// Tiles top left, top right, bottom left, bottom right.
+constexpr Product kProducts[4] = {
+    {"HEXFALL",
+     "HEXFALL - Six-sided tiles tumble into a honeycomb. Turn them as they fall and join three of a colour "
+     "to "
+     "melt them away. Set off chain reactions for golden bonus combs!",
+     "Download the free trial of Hexfall"},
+    {"TIDEWELL",
+     "TIDEWELL - The tide is coming in! Turn the old stone channels so that the sea reaches every well of "
+     "the "
+     "fishing village before the moon sets. Sixty harbours to flood.",
+     "Download the free trial of Tidewell"},
+    {"GLIMMER LOOM",
+     "GLIMMER LOOM - Weave glowing threads across the loom to copy the pattern of the old tapestry. Where "
+     "two "
+     "colours cross they make a third. Calm, clever and very hard to put down.",
+     "Download the free trial of Glimmer Loom"},
+    {"QUARRYSTACK",
+     "QUARRYSTACK - Cut blocks of marble in the quarry and stack them into towers, bridges and arches. Mind "
+     "the "
+     "wobble: one careless stone and the whole wall comes down!",
+     "Download the free trial of Quarrystack"},
+};
+
+// Where each tile's picture, blurb and link line go in the panel. The link
+// lines' widths are those of their click areas in the panel.
+struct TilePlace {
+  double px, py, bx, by, bw, lx, ly, lw;
+};
+constexpr TilePlace kTiles[4] = {
+    {-240, -219, -322.95, -107, 266, -326, -18.95, 272},
+    {120, -219, 17, -107, 306, 23, -18.95, 294},
+    {-240, 12, -322.95, 123.8, 266, -316.4, 249.05, 253},
+    {120, 12, 17, 123, 306, 12, 249.05, 316},
+};
 
 void hexagon(cairo_t* cr, double cx, double cy, double r) {
   for (int i = 0; i < 6; ++i) {
@@ -249,7 +287,7 @@ void drawProduct(cairo_t* cr, int tile) {
   cairo_rectangle(cr, 0, 80, 100, 20);
   cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
   cairo_fill(cr);
-  drawText(cr, kProductNames[tile], {FontRole::Display, 14, 0xffffff, false, 0.8}, 50, 80, Anchor::Center,
+  drawText(cr, kProducts[tile].name, {FontRole::Display, 14, 0xffffff, false, 0.8}, 50, 80, Anchor::Center,
            86);
   cairo_rectangle(cr, 0.5, 0.5, 99, 99);
   setColor(cr, 0xffffff, 0.6);
@@ -277,6 +315,19 @@ void drawTryother(cairo_t* cr) {
   setColor(cr, 0xffffff, 0.12);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
+
+  drawText(cr, "Try our other puzzle games!", {FontRole::Display, 30, 0xd7cdbd, false, 0.8}, x + w / 2, -270,
+           Anchor::Center, 560);
+  for (int i = 0; i < 4; ++i) {
+    const TilePlace& t = kTiles[i];
+    cairo_save(cr);
+    cairo_translate(cr, t.px, t.py);
+    drawProduct(cr, i);
+    cairo_restore(cr);
+    drawParagraph(cr, kProducts[i].blurb, {FontRole::Sans, 12, 0xffff66, true, 0.75, true}, t.bx, t.by, t.bw);
+    drawText(cr, kProducts[i].link, {FontRole::Sans, 12, 0x00ffff, true, 0.75, true}, t.lx + t.lw / 2, t.ly,
+             Anchor::Center, t.lw - 4);
+  }
 }
 
 // ---- The sea ---------------------------------------------------------------------
@@ -340,6 +391,8 @@ void bubble(cairo_t* cr, double x, double y, double r) {
 
 void drawBackground(cairo_t* cr) {
   constexpr double W = 770, H = 564;
+  cairo_rectangle(cr, 0, 0, W, H);
+  cairo_clip(cr);
   cairo_pattern_t* water = cairo_pattern_create_linear(0, 0, 0, H);
   addStop(water, 0, 0x2a97bd);
   addStop(water, 0.35, 0x13628f);
@@ -608,6 +661,7 @@ void paintFish(cairo_t* cr, int fish) {
     cairo_arc(cr, 6, 9, 6, 0, 2 * M_PI);
     cairo_set_source(cr, glow);
     cairo_fill(cr);
+    cairo_pattern_destroy(glow);
   }
 }
 

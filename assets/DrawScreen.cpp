@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "assets/Art.h"
 #include "assets/Fonts.h"
@@ -104,7 +105,7 @@ void screw(cairo_t* cr, double x, double y) {
 // The side panel: a bevelled brown plate with a recessed face and four screws.
 void drawSidePanel(cairo_t* cr) {
   constexpr double w = 165, h = 280;
-  roundedRect(cr, 0.5, 0.5, w - 1, h - 1, 8);
+  roundedRect(cr, 0.75, 0.75, w - 1.5, h - 1.5, 8);
   cairo_pattern_t* plate = cairo_pattern_create_linear(0, 0, 0, h);
   addStop(plate, 0, 0x7a6450);
   addStop(plate, 1, 0x4a3a2c);
@@ -176,7 +177,7 @@ void drawTimelineButton(cairo_t* cr, const char* caption, double captionX, bool 
 
   unsigned ink = over ? 0xffffff : 0xddd7d0;
   // Room up to the on-indicator, or to the right edge.
-  double room = (captionX < 10 ? 46 : w - 2) - captionX - 2;
+  double room = (captionX < 10 ? 44 : w - 2) - captionX - 2;
   TextStyle st{rt::FontRole::Display, 18, ink, false, 0.6};
   drawText(cr, caption, st, captionX, -1, Anchor::Left, room);
   LetterSpan u = firstLetter(cr, caption, st, captionX, -1, room);
@@ -240,46 +241,70 @@ void lanternfish(cairo_t* cr) {
   cairo_arc(cr, -11, -7.5, 5, 0, 2 * M_PI);
   cairo_set_source(cr, glow);
   cairo_fill(cr);
+  cairo_pattern_destroy(glow);
   cairo_restore(cr);
 }
 
-// Lettering round a circle, reading clockwise from the top.
-void ringText(cairo_t* cr, const std::string& text, double baselineRadius, unsigned rgb) {
+// Lettering round a circle, as on a seal: `top` reads clockwise over the
+// top, `bottom` upright along the bottom, a dot between them at each side.
+// Both lie in the ring from `inner` outwards.
+void ringText(cairo_t* cr, const std::string& top, const std::string& bottom, double inner, unsigned rgb) {
   PangoLayout* layout = newLayout(cr);
   PangoFontDescription* fd = newFontDescription(rt::FontRole::Table, 12);
   pango_layout_set_font_description(layout, fd);
   pango_font_description_free(fd);
-  // Advances of the characters, one at a time (the ring's text is ASCII and dots).
-  std::vector<std::pair<std::string, double>> chars;
-  double total = 0;
-  for (size_t i = 0; i < text.size();) {
-    size_t len = 1;
-    while (i + len < text.size() && (static_cast<unsigned char>(text[i + len]) & 0xC0) == 0x80) ++len;
-    std::string ch = text.substr(i, len);
-    i += len;
+  auto set = [&](const std::string& ch) {
     pango_layout_set_text(layout, ch.c_str(), static_cast<int>(ch.size()));
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
-    double adv = logical.width / double(PANGO_SCALE);
-    chars.emplace_back(ch, adv);
-    total += adv;
-  }
-  // Spread evenly so the ring closes.
-  double circumference = 2 * M_PI * baselineRadius;
-  double gap = chars.empty() ? 0 : (circumference - total) / chars.size();
-  double s = 0;
+    return logical.width / double(PANGO_SCALE);
+  };
+  set("H");
+  PangoRectangle ink;
+  pango_layout_get_extents(layout, &ink, nullptr);
+  double baseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
+  double cap = baseline - ink.y / double(PANGO_SCALE);
   setColor(cr, rgb);
-  for (auto& [ch, adv] : chars) {
-    double mid = s + adv / 2;
-    s += adv + gap;
-    pango_layout_set_text(layout, ch.c_str(), static_cast<int>(ch.size()));
-    double baseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
+  // One character at arc position `s` (0 the middle of the word), turned to the circle.
+  auto place = [&](const std::string& ch, double s, bool upper) {
+    double adv = set(ch);
+    double r = upper ? inner : inner + cap;
     cairo_save(cr);
-    cairo_rotate(cr, mid / baselineRadius);
-    cairo_translate(cr, -adv / 2, -baselineRadius - baseline);
-    pango_cairo_update_layout(cr, layout);
+    if (upper) {
+      cairo_rotate(cr, s / r);
+      cairo_translate(cr, -adv / 2, -r - baseline);
+    } else {
+      cairo_rotate(cr, -s / r);
+      cairo_translate(cr, -adv / 2, r - baseline);
+    }
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
+  };
+  // Lays out a word centred on its side; returns the angle it spans each way.
+  auto word = [&](const std::string& text, bool upper, double tracking) {
+    std::vector<std::pair<std::string, double>> chars;
+    double total = 0;
+    for (char c : text) {
+      std::string ch(1, c);
+      double adv = set(ch) + tracking;
+      chars.emplace_back(ch, adv);
+      total += adv;
+    }
+    double s = -total / 2;
+    for (auto& [ch, adv] : chars) {
+      place(ch, s + adv / 2, upper);
+      s += adv;
+    }
+    return total / 2 / (upper ? inner : inner + cap);
+  };
+  double up = word(top, true, -0.2);
+  double down = word(bottom, false, 1.6);
+  // The dots halfway between the words' ends, angles from the top clockwise.
+  double at = (up + (M_PI - down)) / 2;
+  double r = inner + cap / 2;
+  for (double side : {-1.0, 1.0}) {
+    cairo_arc(cr, side * r * std::sin(at), -r * std::cos(at), 1.3, 0, 2 * M_PI);
+    cairo_fill(cr);
   }
   g_object_unref(layout);
 }
@@ -288,7 +313,7 @@ void ringText(cairo_t* cr, const std::string& text, double baselineRadius, unsig
 void drawEmblem(cairo_t* cr, int look) {
   bool lit = look != 0;
   double shift = look == 2 ? 1 : 0;
-  ringText(cr, "LANTERNFISH \u2022 GAMES \u2022 ", 21.5, lit ? 0xffffff : 0xcccccc);
+  ringText(cr, "LANTERNFISH", "GAMES", 23.2, lit ? 0xffffff : 0xcccccc);
   cairo_save(cr);
   cairo_translate(cr, shift, shift);
   // A soft drop shadow, smaller when pressed.

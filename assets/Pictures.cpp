@@ -156,7 +156,7 @@ Bounds namedBounds(Pic pic) {
     case ToptenPanel:
       return {-185, -191, 370, 454};
     case TryotherPanel:
-      return {-248, -227, 476, 347};
+      return {-336, -276, 666, 552};
     case Background:
       return {0, 0, 770, 564};
     case NamedCount:

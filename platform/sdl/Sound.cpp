@@ -57,6 +57,9 @@ SdlSound::SdlSound(Uint32 wakeEvent) {
     return;
   }
   int channels = Mix_AllocateChannels(kChannels);
+  // Headroom for the mix: a title piece starts its blip three times at once,
+  // a burst twelve times in a row, and each recording peaks near full scale.
+  Mix_Volume(-1, MIX_MAX_VOLUME * 5 / 8);
   started_.resize(size_t(channels));
   Mix_ChannelFinished(channelDone);
   open_ = true;

@@ -3,33 +3,10 @@
 // The panels are defined in screens/panels.cpp.
 
 #include "assets/Pictures.h"
+#include "movie/Frames.h"
 #include "movie/Movie.h"
 
 namespace movie {
-
-namespace {
-
-rt::FrameDef still(rt::PictureId pic) {
-  rt::FrameDef f;
-  f.picture = pic;
-  f.script = [](ClipRef self) { self.stop(); };
-  return f;
-}
-
-rt::FrameDef shows(rt::PictureId pic) {
-  rt::FrameDef f;
-  f.picture = pic;
-  return f;
-}
-
-// The last frame of a clip that plays once and goes.
-rt::FrameDef removesItself() {
-  rt::FrameDef f;
-  f.script = [](ClipRef self) { self.remove(); };
-  return f;
-}
-
-}  // namespace
 
 void Movie::defineLibrary() {
   // Blocks: at rest on frame 1; sent to frame 3 they wait `t` frames, burst and go.

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "assets/Pictures.h"
+#include "movie/Frames.h"
 #include "movie/Movie.h"
 #include "screens/Screens.h"
 
@@ -17,19 +18,6 @@ namespace {
 
 using rt::Align;
 using rt::FontRole;
-
-rt::FrameDef still(rt::PictureId pic) {
-  rt::FrameDef f;
-  f.picture = pic;
-  f.script = [](ClipRef self) { self.stop(); };
-  return f;
-}
-
-rt::FrameDef shows(rt::PictureId pic) {
-  rt::FrameDef f;
-  f.picture = pic;
-  return f;
-}
 
 rt::HitArea rect(double x, double y, double w, double h) { return {rt::HitArea::Rect, x, y, w, h}; }
 

@@ -291,8 +291,9 @@ const Bolt& bolt() {
 Points cut(const Points& line, double from, double to) {
   Points out;
   for (size_t i = 0; i + 1 < line.size(); ++i) {
-    auto [x0, y0] = line[i];
-    auto [x1, y1] = line[i + 1];
+    // Plain variables: clang 14 (the fuzz build) cannot capture structured bindings.
+    double x0 = line[i].first, y0 = line[i].second;
+    double x1 = line[i + 1].first, y1 = line[i + 1].second;
     double a = std::max(x0, from), b = std::min(x1, to);
     if (a > b) continue;
     auto at = [&](double x) { return x1 == x0 ? y0 : y0 + (y1 - y0) * (x - x0) / (x1 - x0); };

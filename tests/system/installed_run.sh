@@ -14,28 +14,11 @@ done
 LSAN_OPTIONS="suppressions=$src/tests/system/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export LSAN_OPTIONS
 
-tmp=$(mktemp -d)
-pids=""
-cleanup() {
-  for p in $pids; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+. "$src/tests/system/lib/display.sh"
 fail() {
   echo "FAIL: $*"
   [ -f "$tmp/work/out.log" ] && { echo "--- game output"; grep -v '^ALSA lib' "$tmp/work/out.log"; }
   exit 1
-}
-# Waits up to $1 tenths of a second for the command that follows to succeed.
-until_ok() {
-  n=$1
-  shift
-  while ! "$@" >/dev/null 2>&1; do
-    n=$((n - 1))
-    [ "$n" -gt 0 ] || return 1
-    sleep 0.1
-  done
 }
 
 prefix=$tmp/prefix
@@ -43,14 +26,7 @@ prefix=$tmp/prefix
 flock "$build/install.lock" cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 ||
   { cat "$tmp/install.log"; fail "cmake --install failed"; }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids="$pids $!"
-until_ok 100 test -s "$tmp/display" || { echo "skip: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 77; }
-DISPLAY=:$(cat "$tmp/display")
-export DISPLAY
-openbox >"$tmp/openbox.log" 2>&1 &
-pids="$pids $!"
-until_ok 100 wmctrl -m || fail "the window manager did not start"
+start_display
 
 # As a player would: by name, from the PATH, in a folder of their own.
 mkdir -p "$tmp/work"

@@ -16,40 +16,14 @@ src=$(cd "$2" && pwd)
 LSAN_OPTIONS="suppressions=$src/tests/system/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export LSAN_OPTIONS
 
-tmp=$(mktemp -d)
-pids=""
-cleanup() {
-  for p in $pids; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+. "$src/tests/system/lib/display.sh"
 fail() {
   echo "FAIL: $*"
   for f in "$tmp"/game*/out.log; do [ -f "$f" ] && { echo "--- $f"; grep -v '^ALSA lib' "$f"; }; done
   exit 1
 }
 
-# Waits up to $1 tenths of a second for the command that follows to succeed.
-until_ok() {
-  n=$1
-  shift
-  while ! "$@" >/dev/null 2>&1; do
-    n=$((n - 1))
-    [ "$n" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
-
-# The virtual display reports its number once it takes clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids="$pids $!"
-until_ok 100 test -s "$tmp/display" || { echo "skip: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 77; }
-DISPLAY=:$(cat "$tmp/display")
-export DISPLAY
-openbox >"$tmp/openbox.log" 2>&1 &
-pids="$pids $!"
-until_ok 100 wmctrl -m || fail "the window manager did not start"
+start_display
 
 # Starts a copy of the game in folder $1 (the score file lives beside it) and
 # waits for its main window; sets $game_pid and $wid.

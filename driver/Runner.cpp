@@ -53,6 +53,7 @@
 #include "movie/Movie.h"
 #include "platform/headless/Headless.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "render/Renderer.h"
 #include "runtime/Player.h"
 
 namespace driver {
@@ -573,9 +574,14 @@ class Runner {
 
   void shot(const Line& l) {
     if (options_.confined) fail("shot is not allowed in a confined run");
-    needProgram();
     if (l.words.size() < 2) fail("shot takes a path");
-    fail("shot: no renderer yet");
+    needProgram();
+    // One renderer for the run: its pictures are drawn once, and an unchanged
+    // stage keeps the image it has.
+    if (!renderer_) renderer_ = std::make_unique<render::Renderer>();
+    renderer_->render(player());
+    std::string path = l.restAfter(0);
+    if (!renderer_->writePng(path)) fail("cannot write " + path);
   }
 
   void echo(const Line& l) { out_ << l.restAfter(0) << '\n'; }
@@ -625,6 +631,7 @@ class Runner {
   std::string tempDir_;  // made by the driver, removed at the end
   std::unique_ptr<host::Program> program_;
   std::unique_ptr<Watch> watch_;  // goes before the program it watches
+  std::unique_ptr<render::Renderer> renderer_;
 };
 
 int runScenario(std::istream& in, std::ostream& out, std::ostream& err, const RunOptions& options) {

@@ -2,8 +2,11 @@
 // `advance` and `until`, the exit, and that nothing waits on the wall clock.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "driver/Scenario.h"
@@ -128,6 +131,38 @@ TEST(DriverClock, HundredThousandFramesTakeNoWallTime) {
     EXPECT_LT(seconds, kSecondsAllowed) << c.what << ": loose on purpose";
     std::cerr << "[ info ] " << c.what << ": 100000 frames in " << seconds << " s\n";
   }
+}
+
+std::string readFile(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// Width and height from a PNG's header; 0 x 0 for anything else.
+std::pair<uint32_t, uint32_t> pngSize(const std::string& png) {
+  if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || png.compare(12, 4, "IHDR") != 0)
+    return {0, 0};
+  auto be32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(png[at + i]);
+    return v;
+  };
+  return {be32(16), be32(20)};
+}
+
+TEST(DriverShot, WritesTheWindowAsItIsNow) {
+  const auto dir = std::filesystem::temp_directory_path() / ("bipit-shot-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto before = dir / "menu.png", after = dir / "sound off.png";
+  Outcome r = run("start\nframe 5\nkey space\nframe 2\nshot " + before.string() + "\nclick 700 530\nshot " +
+                  after.string() + "\nshot " + (dir / "no/such/x.png").string() + "\n");
+  const std::string a = readFile(before), b = readFile(after);
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(pngSize(a), std::make_pair(770u, 564u));
+  EXPECT_EQ(pngSize(b), std::make_pair(770u, 564u)) << "a path with a blank in it";
+  EXPECT_NE(a, b) << "the sound button's mark went off between the two";
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(r.out.ends_with("error: 8: cannot write " + (dir / "no/such/x.png").string() + "\n")) << r.out;
 }
 
 }  // namespace

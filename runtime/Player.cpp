@@ -69,6 +69,8 @@ ClipRef Player::newClip(const Symbol* sym, const std::string& name, ClipRef pare
   slots_[slot] = std::make_unique<Clip>();
   Clip& c = *slots_[slot];
   c.symbol = sym;
+  // A button's frames are its looks, chosen by the pointer, not a timeline.
+  c.playing = !(sym && sym->button);
   c.name = name;
   c.key = lowerAscii(name);
   c.self = ClipRef(this, slot, gens_[slot]);

@@ -120,6 +120,26 @@ TEST_F(ButtonTest, MouseDownReachesEveryListenerWhereverThePress) {
   EXPECT_EQ(presses, 2);
 }
 
+// A button character's frames are its looks: it never plays through them,
+// so an idle stage with one on it stays unchanged from frame to frame.
+TEST_F(ButtonTest, ButtonCharacterKeepsItsLookBetweenFrames) {
+  rt::Symbol& emblem = lib.define("emblem");
+  emblem.frames.resize(3);
+  emblem.button = true;
+  emblem.hit = {rt::HitArea::Rect, 0, 0, 20, 10};
+  ClipRef e = player.root().attachMovie("emblem", "e", 5);
+  e.moveTo(300, 0);
+  a.stop();  // the fixture's clips play; only the emblem is looked at
+  b.stop();
+  uint64_t before = player.changes();
+  for (int i = 0; i < 5; ++i) player.tick();
+  EXPECT_EQ(e.currentframe(), 1);
+  EXPECT_EQ(player.changes(), before);
+  player.mouseMove(305, 5);
+  player.tick();
+  EXPECT_EQ(e.currentframe(), 2);
+}
+
 class KeyTextTest : public RuntimeTest {
  protected:
   void SetUp() override {

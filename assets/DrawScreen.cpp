@@ -74,13 +74,6 @@ void drawPit(cairo_t* cr) {
   for (int j = 1; j < 24; ++j) cairo_rectangle(cr, wx, 23 * j - 0.5, ww, 1);
   setColor(cr, kBeige, 0.03);
   cairo_fill(cr);
-  // Inner edge of the frame.
-  cairo_move_to(cr, wx - 0.5, 0);
-  cairo_line_to(cr, wx - 0.5, wh + 0.5);
-  cairo_line_to(cr, wx + ww + 0.5, wh + 0.5);
-  cairo_line_to(cr, wx + ww + 0.5, 0);
-  setColor(cr, 0x16100b, 0.9);
-  cairo_stroke(cr);
   cairo_move_to(cr, x0 + 0.5, 0);
   cairo_line_to(cr, x0 + 0.5, h - 7);
   setColor(cr, 0xb0916f, 0.6);

@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <pango/pangocairo.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "assets/Draw.h"
+#include "assets/Fonts.h"
 #include "assets/Pictures.h"
 #include "render/Renderer.h"
 #include "render/Text.h"
@@ -463,6 +466,54 @@ TEST(Pictures, BurstFragmentsFlyAboveTheCell) {
   Bounds early = Drawn(assets::blockPic(5, 4)).ink(), late = Drawn(assets::blockPic(5, 9)).ink();
   EXPECT_LT(late.y + late.h, early.y + early.h - 20);
   EXPECT_GT(late.w, early.w);
+}
+
+// ---- Fonts -------------------------------------------------------------------------
+
+// Glyphs Pango found no font for, shown as boxes.
+int unknownGlyphs(rt::FontRole role, const std::string& text) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(s);
+  PangoLayout* layout = assets::newLayout(cr);
+  PangoFontDescription* fd = assets::newFontDescription(role, 16);
+  pango_layout_set_font_description(layout, fd);
+  pango_font_description_free(fd);
+  pango_layout_set_text(layout, text.c_str(), -1);
+  int n = pango_layout_get_unknown_glyphs_count(layout);
+  g_object_unref(layout);
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+  return n;
+}
+
+TEST(Fonts, TextOfAnyScriptFindsAFont) {
+  for (rt::FontRole role : {rt::FontRole::Display, rt::FontRole::Table, rt::FontRole::Sans})
+    for (const char* text :
+         {"Zo\u00eb M\u00fcller", "\u0416\u0435\u043d\u044f", "\u0391\u03b8\u03b7\u03bd\u03ac",
+          "\u05e9\u05dc\u05d5\u05dd", "\u0645\u0631\u062d\u0628\u0627", "\u5c71\u7530\u592a\u90ce",
+          "\ud55c\uae00", "\u3072\u3089\u304c\u306a", "\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35",
+          "\u0928\u092e\u0938\u094d\u0924\u0947", "\u0532\u0561\u0580\u0565\u0582",
+          "\u10d2\u10d0\u10db\u10d0\u10e0\u10ef\u10dd\u10d1\u10d0", "\u12a0\u121b\u122d\u129b",
+          "\u0bb5\u0ba3\u0b95\u0bcd\u0b95\u0bae\u0bcd", "\u2603\u2665"}) {
+      SCOPED_TRACE(text);
+      EXPECT_EQ(unknownGlyphs(role, text), 0);
+    }
+}
+
+TEST(Fonts, TheTableIsSetInTahoma) {
+  if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) != 0) GTEST_SKIP() << "fonts-wine is not installed";
+  assets::registerFonts();
+  PangoFontMap* map = pango_cairo_font_map_get_default();
+  PangoContext* ctx = pango_font_map_create_context(map);
+  PangoFontDescription* fd = assets::newFontDescription(rt::FontRole::Table, 16);
+  PangoFont* font = pango_font_map_load_font(map, ctx, fd);
+  ASSERT_NE(font, nullptr);
+  PangoFontDescription* got = pango_font_describe(font);
+  EXPECT_STREQ(pango_font_description_get_family(got), "Tahoma");
+  pango_font_description_free(got);
+  g_object_unref(font);
+  pango_font_description_free(fd);
+  g_object_unref(ctx);
 }
 
 // ---- Display text -------------------------------------------------------------------

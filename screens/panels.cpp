@@ -112,10 +112,12 @@ void Movie::definePanels() {
   rt::Symbol& help = library.define("help");
   help.frames = {shows(assets::HelpPanel)};
   help.frames[0].place = {{"btclose", "close", 1, 232.1, -201.3}};
+  // The text wraps inside the 500 px plate and clear of the close button; a
+  // field as wide as the plate's layout box would run past its right border.
   help.fields.push_back({.var = "text",
                          .x = -233,
                          .y = -198,
-                         .w = 521,
+                         .w = 448,
                          .h = 466,
                          .font = FontRole::Sans,
                          .size = 13,

@@ -171,6 +171,29 @@ TEST_F(Screens, KeepTheLayoutsFixedPlaces) {
   }
   EXPECT_NEAR((digits.back().first + digits.back().second) / 2.0, 752, 2.5);
 
+  // Panel edges where their origins and sizes put them.
+  auto near = [](const Png& p, int x, int y, unsigned rgb, int tolerance) {
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(p.channel(x, y, c) - int(rgb >> (16 - 8 * c) & 0xff)) > tolerance) return false;
+    return true;
+  };
+  // Game over: 233 x 163 centred on (303, 230), a 3 px red rim on its edge.
+  Png over(kOut / "gameover.png");
+  ASSERT_TRUE(over.ok());
+  for (int x : {186, 420}) EXPECT_TRUE(near(over, x, 230, 0xd01414, 12)) << x;
+  for (int x : {183, 189, 417, 423}) EXPECT_FALSE(near(over, x, 230, 0xd01414, 60)) << x;
+  // Help: from x = 310 - 251, white inside a beige border.
+  Png help(kOut / "help.png");
+  ASSERT_TRUE(help.ok());
+  EXPECT_TRUE(near(help, 60, 300, 0xb59e84, 8));
+  EXPECT_FALSE(near(help, 57, 300, 0xb59e84, 40));
+  EXPECT_TRUE(near(help, 100, 510, 0xffffff, 2));
+  // The table: 366 px wide about x = 304, its rim just inside the edges.
+  Png table(kOut / "topten.png");
+  ASSERT_TRUE(table.ok());
+  for (int x : {122, 486}) EXPECT_TRUE(near(table, x, 300, 0x4f4435, 12)) << x;
+  for (int x : {119, 489}) EXPECT_FALSE(near(table, x, 300, 0x4f4435, 12)) << x;
+
   // The menu: the speed selector's cells at (303 - 130.65 + 10 + 27 i, 230 - 29.15 + 42).
   Png menu(kOut / "menu.png");
   ASSERT_TRUE(menu.ok());

@@ -73,7 +73,9 @@ std::map<std::string, Var> variables(Movie& m) {
   list("figsx", m.figsx);
   list("figsy", m.figsy);
   list("colors", m.colors);
-  v["figs"] = {[&m] { return shapeText(m.figs[0]) + "," + shapeText(m.figs[1]); }, {}};
+  // A pit's shape, like its kind, is unset until the first spawn.
+  auto figsText = [&m](int k) { return m.mffn[k].isSet() ? shapeText(m.figs[k]) : std::string(); };
+  v["figs"] = {[figsText] { return figsText(0) + "," + figsText(1); }, {}};
   num("speed0", m.speed0);
   num("speed", m.speed);
   num("pieces", m.pieces);

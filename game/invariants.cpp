@@ -18,6 +18,9 @@ std::string cellName(int p, int row, int col) {
 std::vector<std::string> Movie::checkInvariants() const {
   std::vector<std::string> bad;
   if (!depth0.isSet()) return bad;  // before start-up nothing is laid out yet
+  // The promotion screen takes every attached clip away and puts its own at
+  // low depths; the grids keep their old references for good.
+  if (root().currentframe() == 6) return bad;
 
   const rt::Handler* slot = gameact().handler(rt::Event::EnterFrame);
   const bool clearing = slot && (slot->name == "removeLayers" || slot->name == "explode");

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "RuntimeFixture.h"
+#include "driver/Scenario.h"
+#include "host/Program.h"
 #include "movie/Movie.h"
 
 namespace {
@@ -190,4 +193,42 @@ TEST_F(Promotion, EachFishAndItsTailOpenTheSamePageInANewWindow) {
       EXPECT_EQ(svc.opened.back(), m.links[i] + " _blank") << clip.name();
     }
   EXPECT_EQ(svc.opened.size(), 8u);
+}
+
+// ---- Steering keys ----------------------------------------------------------
+
+// A key-down that steers shows at once, not up to a frame later; one that
+// comes while the pair may not be steered is dropped whole, redraw and all.
+TEST(KeyDown, RedrawsAtOnceOnlyWhileThePairMayBeSteered) {
+  std::ostringstream out, err;
+  driver::Session run(out, err);
+  for (const char* line : {"start", "frame 5", "key space", "until gamestate=1 2", "rand 0 0", "key enter"})
+    ASSERT_TRUE(run.feed(line)) << line << err.str();
+  movie::Movie& m = run.program()->movie();
+  rt::Player& player = run.program()->player();
+  ASSERT_EQ(m.controlenabled, 1);
+  player.takeRedrawRequest();
+
+  struct Case {
+    const char* what;
+    double controlenabled;
+    const char* key;
+    bool redraw;
+    double figsx;  // after the key
+  };
+  const Case cases[] = {
+      {"Left while steering", 1, "keydown left", true, 4},
+      {"an unused key while steering", 1, "keydown a", true, 4},
+      {"Right while the pair may not move", 0, "keydown right", false, 4},
+      {"Left while the pair may not move", 0, "keydown left", false, 4},
+      {"Right once steering is back", 1, "keydown right", true, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m.controlenabled = c.controlenabled;
+    ASSERT_TRUE(run.feed(c.key));
+    EXPECT_EQ(player.takeRedrawRequest(), c.redraw);
+    EXPECT_EQ(m.figsx[0], c.figsx);
+    EXPECT_EQ(m.figsx[1], c.figsx);
+  }
 }

@@ -23,6 +23,8 @@ std::vector<std::string> splitAtBars(const std::string& text) {
 }  // namespace
 
 void Movie::frame1Script() {
+  // No System.usecodepage switch: the host's texts come over as UTF-16 and
+  // are taken whole, so there is no code page to read them in.
   // topnames1, topscores1 and soundenabled are declared without a value: what
   // the host has set already stays.
   player.getURL("FSCommand:showmenu", "false");

@@ -41,6 +41,7 @@ class Session {
     program_.post({host::WM_KEYDOWN, static_cast<uintptr_t>(vk)});
     program_.post({host::WM_KEYUP, static_cast<uintptr_t>(vk)});
   }
+  void keyDown(int vk) { program_.post({host::WM_KEYDOWN, static_cast<uintptr_t>(vk)}); }
   void queueRandom(double r) { platform_.random.push(r); }
 
   host::Program& program() { return program_; }

@@ -1,132 +1,144 @@
-// The cost of one frame, tick and render, in the states a player sees.
+// The cost of frames in the states a player sees. BM_Frame_*: one frame as
+// the window runs it, tick and render, drawing only what changed. BM_Redraw_*:
+// the whole picture drawn anew, as after the window was covered; the bound of
+// any frame of that state.
 
 #include <benchmark/benchmark.h>
 
-#include "Session.h"
+#include "Scenes.h"
 
 namespace {
 
-using bench::Session;
+using namespace bench;
 
-constexpr int kSpace = 32, kEnter = 13;
-
-void toMenu(Session& s) {
-  s.frames(5);
-  s.key(kSpace);  // skips the title
-  s.frames(3);
-}
-
-void toGame(Session& s) {
-  toMenu(s);
-  s.key(kEnter);
-}
-
-// Two thirds of both pits stacked, one hole a row so no row is full.
-void stackPits(Session& s) {
-  movie::Movie& m = s.movie();
-  for (int p = 0; p < 2; ++p)
-    for (int row = 8; row < 24; ++row)
-      for (int col = 0; col < 12; ++col)
-        if (col != (row * 5) % 12) m.paintSq(p, (row + col) % 9, col, row);
-}
-
-// Frames the clips of the busiest moments on pictures of their animation,
-// spread over its frames, so every run renders the same heavy picture.
-void freezeAnimations(rt::Player& player) {
-  std::vector<rt::ClipRef> moving;
-  player.forEachDrawn([&](rt::Clip& c) {
-    if (c.playing && c.totalFrames() >= 8 && !c.placed) moving.push_back(c.self);
-    return true;
-  });
-  int n = 0;
-  for (rt::ClipRef& c : moving) {
-    // Blocks on their burst pictures (4-10), bolts on theirs (1-7); no frame
-    // whose script would remove the clip.
-    int first = c.totalframes() == 11 ? 4 : 1;
-    c.gotoAndStop(first + n++ % 7);
-  }
-}
-
-void renderForced(benchmark::State& state, Session& s, render::Renderer& r) {
+void redrawWhole(benchmark::State& state, Session& s) {
+  render::Renderer r;
+  r.render(s.player());
   for (auto _ : state) {
-    s.player().touch();
+    r.invalidate();
     benchmark::DoNotOptimize(r.render(s.player()));
   }
 }
 
-void BM_MenuAtRest(benchmark::State& state) {
+void BM_Redraw_Menu(benchmark::State& state) {
   Session s;
   toMenu(s);
-  render::Renderer r;
-  renderForced(state, s, r);
+  redrawWhole(state, s);
 }
-BENCHMARK(BM_MenuAtRest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Redraw_Menu)->Unit(benchmark::kMicrosecond);
 
-void BM_GameTwoThirdsFull(benchmark::State& state) {
+void BM_Redraw_GameTwoThirdsFull(benchmark::State& state) {
   Session s;
   toGame(s);
   stackPits(s);
+  redrawWhole(state, s);
+}
+BENCHMARK(BM_Redraw_GameTwoThirdsFull)->Unit(benchmark::kMicrosecond);
+
+void BM_Redraw_ClearingSixRows(benchmark::State& state) {
+  Session s;
+  toGame(s);
+  stackPits(s);
+  clearSixRows(s);
+  Frozen frozen(s.player());
+  redrawWhole(state, s);
+}
+BENCHMARK(BM_Redraw_ClearingSixRows)->Unit(benchmark::kMicrosecond);
+
+void toTitleExplosions(Session& s) {
+  s.frames(5 + 50);  // start-up and the whole drop
+  s.movie().nexttime = 0;
+  s.frames(2);  // the bolts
+}
+
+void BM_Redraw_TitleExplosions(benchmark::State& state) {
+  Session s;
+  toTitleExplosions(s);
+  Frozen frozen(s.player());
+  redrawWhole(state, s);
+}
+BENCHMARK(BM_Redraw_TitleExplosions)->Unit(benchmark::kMicrosecond);
+
+void BM_Redraw_PromotionScreen(benchmark::State& state) {
+  Session s;
+  toMenu(s);
+  s.movie().reclama();
+  s.frames(2);
+  redrawWhole(state, s);
+}
+BENCHMARK(BM_Redraw_PromotionScreen)->Unit(benchmark::kMicrosecond);
+
+// The heaviest frame there is: 144 blocks bursting and six bolts, every one of
+// them on a new picture, over two thirds full pits.
+void BM_Frame_HeaviestClearing(benchmark::State& state) {
+  Session s;
+  toGame(s);
+  stackPits(s);
+  clearSixRows(s);
+  Frozen frozen(s.player());
   render::Renderer r;
+  r.render(s.player());
   for (auto _ : state) {
     s.frame();
-    s.player().touch();
+    frozen.step();
+    benchmark::DoNotOptimize(r.render(s.player()));
+  }
+  state.counters["clips"] = double(frozen.size());
+}
+BENCHMARK(BM_Frame_HeaviestClearing)->Unit(benchmark::kMicrosecond);
+
+void BM_Frame_TitleExplosions(benchmark::State& state) {
+  Session s;
+  toTitleExplosions(s);
+  Frozen frozen(s.player());
+  render::Renderer r;
+  r.render(s.player());
+  for (auto _ : state) {
+    s.frame();
+    frozen.step();
     benchmark::DoNotOptimize(r.render(s.player()));
   }
 }
-BENCHMARK(BM_GameTwoThirdsFull)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame_TitleExplosions)->Unit(benchmark::kMicrosecond);
 
-void BM_ClearingSixRows(benchmark::State& state) {
+// A running game as it plays: most frames only wait, some move the pair.
+void BM_Frame_GameTwoThirdsFull(benchmark::State& state) {
   Session s;
   toGame(s);
   stackPits(s);
-  movie::Movie& m = s.movie();
-  m.wipeFigs();
-  // Three full rows in each pit, struck and bursting.
-  for (int p = 0; p < 2; ++p) {
-    for (int row = 21; row < 24; ++row) {
-      for (int col = 0; col < 12; ++col) m.paintSq(p, (row + col) % 9, col, row);
-      m.layers[p][row] = 1;
+  render::Renderer r;
+  r.render(s.player());
+  for (auto _ : state) {
+    s.frame();
+    benchmark::DoNotOptimize(r.render(s.player()));
+    if (s.movie().gamestate != s.movie().gamest) {
+      state.PauseTiming();
+      s.key(kEnter);  // game over: the next game
+      s.frame();
+      stackPits(s);
+      state.ResumeTiming();
     }
-    m.numlayers[p] = 3;
   }
-  m.nexttime = 0;
-  m.lightning1();
-  m.nexttime = 0;
-  m.explode();
-  freezeAnimations(s.player());
-  render::Renderer r;
-  renderForced(state, s, r);
 }
-BENCHMARK(BM_ClearingSixRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame_GameTwoThirdsFull)->Unit(benchmark::kMicrosecond);
 
-void BM_TitleExplosions(benchmark::State& state) {
-  Session s;
-  s.frames(5 + 50);  // start-up and the whole drop
-  movie::Movie& m = s.movie();
-  m.nexttime = 0;
-  s.frames(2);  // the bolts
-  freezeAnimations(s.player());
-  render::Renderer r;
-  renderForced(state, s, r);
-}
-BENCHMARK(BM_TitleExplosions)->Unit(benchmark::kMicrosecond);
-
-void BM_PromotionScreen(benchmark::State& state) {
+void BM_Frame_PromotionScreen(benchmark::State& state) {
   Session s;
   toMenu(s);
   s.movie().reclama();
   s.frames(2);
   render::Renderer r;
+  r.render(s.player());
   for (auto _ : state) {
     s.frame();  // the fish swim every frame
     benchmark::DoNotOptimize(r.render(s.player()));
   }
 }
-BENCHMARK(BM_PromotionScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame_PromotionScreen)->Unit(benchmark::kMicrosecond);
 
 // A frame in which nothing on the stage changes: the tick finds nothing due
 // and the renderer finds nothing to draw.
-void BM_FrameWithNothingChanged(benchmark::State& state) {
+void BM_Frame_NothingChanged(benchmark::State& state) {
   Session s;
   toMenu(s);
   render::Renderer r;
@@ -136,7 +148,24 @@ void BM_FrameWithNothingChanged(benchmark::State& state) {
     benchmark::DoNotOptimize(r.render(s.player()));
   }
 }
-BENCHMARK(BM_FrameWithNothingChanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame_NothingChanged)->Unit(benchmark::kMicrosecond);
+
+// A key-down that moves the pair, and the picture redrawn at once, as the
+// window does between frames.
+void BM_KeyDownToPicture(benchmark::State& state) {
+  Session s;
+  toGame(s);
+  s.frames(3);  // the pair is out
+  render::Renderer r;
+  r.render(s.player());
+  int vk = kLeft;
+  for (auto _ : state) {
+    s.keyDown(vk);
+    benchmark::DoNotOptimize(s.player().takeRedrawRequest() && r.render(s.player()));
+    vk = vk == kLeft ? kRight : kLeft;
+  }
+}
+BENCHMARK(BM_KeyDownToPicture)->Unit(benchmark::kMicrosecond);
 
 // Headless game frames without drawing, as the driver runs them.
 void BM_HeadlessGameFrame(benchmark::State& state) {
@@ -144,7 +173,7 @@ void BM_HeadlessGameFrame(benchmark::State& state) {
   toGame(s);
   for (auto _ : state) {
     s.frame();
-    if (!s.movie().gameact().handler(rt::Event::EnterFrame)) {
+    if (s.movie().gamestate != s.movie().gamest) {
       state.PauseTiming();
       s.key(kEnter);  // game over: the next game
       state.ResumeTiming();

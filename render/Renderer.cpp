@@ -2,10 +2,14 @@
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <tuple>
 #include <unordered_map>
 
 #include "assets/Draw.h"
@@ -13,6 +17,14 @@
 #include "assets/Pictures.h"
 #include "render/Text.h"
 #include "runtime/Player.h"
+
+// A frame is drawn in two passes. The first walks the display list and lists
+// what it would draw, each item with the box of pixels it covers and what
+// decides its look; comparing that list with the last frame's gives the
+// damage: the boxes of items that appeared, went or changed. The second pass
+// redraws only the damage, compositing the items that reach into it. Every
+// picture is drawn once per scale it is shown at and kept; compositing is
+// pixman's, straight, since most items are whole-pixel copies.
 
 namespace render {
 
@@ -22,14 +34,40 @@ namespace {
 // clip's origin, in image pixels.
 struct Cached {
   cairo_surface_t* surface = nullptr;
+  pixman_image_t* pix = nullptr;  // the same pixels, for compositing
   int ox = 0, oy = 0, w = 0, h = 0;
+  bool opaque = false;  // every pixel fully covered: a plain copy will do
+  uint64_t used = 0;
 };
+
+// Makes a freshly drawn image ready for compositing.
+void seal(Cached& c) {
+  cairo_surface_flush(c.surface);
+  auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(c.surface));
+  int stride = cairo_image_surface_get_stride(c.surface);
+  c.opaque = true;
+  for (int y = 0; y < c.h && c.opaque; ++y) {
+    const uint32_t* row = data + size_t(y) * size_t(stride / 4);
+    for (int x = 0; x < c.w; ++x)
+      if ((row[x] >> 24) != 0xff) {
+        c.opaque = false;
+        break;
+      }
+  }
+  c.pix = pixman_image_create_bits(c.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, c.w, c.h, data, stride);
+}
+
+void drop(Cached& c) {
+  if (c.pix) pixman_image_unref(c.pix);
+  if (c.surface) cairo_surface_destroy(c.surface);
+  c.pix = nullptr;
+  c.surface = nullptr;
+}
 
 struct TextEntry {
   Cached img;
   PangoLayout* layout = nullptr;
   double left = 0, top = 0;  // where the layout's origin is, in the clip's coordinates
-  uint64_t used = 0;
 };
 
 // What the walk carries down from a clip to its children.
@@ -38,12 +76,49 @@ struct Node {
   double alpha = 1;
 };
 
-bool unitAxisAligned(const cairo_matrix_t& m) {
-  return m.xy == 0 && m.yx == 0 && std::abs(m.xx) == 1 && std::abs(m.yy) == 1;
-}
+// One thing a frame draws: a picture or a field's text (with its caret).
+struct Item {
+  uint32_t slot = 0;  // the clip's
+  int sub = 0;        // 0 its picture, 1 + i its field i
+  uint32_t parent = 0;
+  int depth = 0;
+  const Cached* img = nullptr;
+  bool plain = true;  // a whole-pixel copy with the image's top-left at (dx, dy)
+  int dx = 0, dy = 0;
+  cairo_matrix_t toImage{};  // otherwise: image pixel -> frame pixel
+  double alpha = 1;
+  pixman_box32_t box{};  // the frame pixels it may touch
+  bool caret = false;
+  pixman_box32_t caretBox{};
+  unsigned color = 0;
 
-// Text cache entries not used for this many frames are dropped.
-constexpr uint64_t kTextKeep = 60;
+  bool looksLike(const Item& o) const {
+    auto sameBox = [](const pixman_box32_t& a, const pixman_box32_t& b) {
+      return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+    };
+    if (img != o.img || plain != o.plain || alpha != o.alpha || parent != o.parent || depth != o.depth ||
+        !sameBox(box, o.box) || caret != o.caret)
+      return false;
+    if (plain ? (dx != o.dx || dy != o.dy)
+              : (toImage.xx != o.toImage.xx || toImage.yx != o.toImage.yx || toImage.xy != o.toImage.xy ||
+                 toImage.yy != o.toImage.yy || toImage.x0 != o.toImage.x0 || toImage.y0 != o.toImage.y0))
+      return false;
+    return !caret || (sameBox(caretBox, o.caretBox) && color == o.color);
+  }
+};
+
+bool axisAligned(const cairo_matrix_t& m) { return m.xy == 0 && m.yx == 0; }
+
+// Entries of the text and scaled-picture caches not used for this many frames are dropped.
+constexpr uint64_t kKeep = 60;
+constexpr size_t kKeepAtLeast = 64;
+
+pixman_color_t premultiplied(unsigned rgb, double alpha) {
+  auto ch = [&](int shift) {
+    return static_cast<uint16_t>(std::lround(((rgb >> shift) & 0xff) * 257 * alpha));
+  };
+  return {ch(16), ch(8), ch(0), static_cast<uint16_t>(std::lround(0xffff * alpha))};
+}
 
 }  // namespace
 
@@ -51,99 +126,136 @@ struct Renderer::Impl {
   double scale;
   int width, height;
   cairo_surface_t* image;
+  pixman_image_t* frame;  // the image's pixels, for compositing
   std::vector<Rect> damage;
   bool drawn = false;
+  bool whole = true;  // the next frame redraws everything
   const rt::Player* lastPlayer = nullptr;
   uint64_t lastChanges = 0;
   uint64_t frames = 0;
-  std::vector<Cached> pictures;
+  // Pictures at the screen's scale, by id; at other scales (a clip scaled
+  // or mirrored), by id and scale.
+  std::vector<std::unique_ptr<Cached>> pictures;
+  std::map<std::tuple<int, double, double>, Cached> scaled;
   std::unordered_map<std::string, TextEntry> texts;
   std::vector<Node> nodes;
+  std::vector<Item> items, lastItems;
+  std::vector<int> lastFirst;  // by slot: the clip's first item in lastItems, or -1
+  std::vector<char> matched;
 
   explicit Impl(double s)
       : scale(s),
         width(static_cast<int>(std::lround(kWindowWidth * s))),
         height(static_cast<int>(std::lround(kWindowHeight * s))),
-        image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {
+        image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
+        frame(pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height,
+                                       reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image)),
+                                       cairo_image_surface_get_stride(image))) {
     assets::registerFonts();
+    pictures.resize(static_cast<size_t>(std::max(0, assets::pictureCount())));
   }
 
   ~Impl() {
-    for (Cached& c : pictures)
-      if (c.surface) cairo_surface_destroy(c.surface);
+    for (auto& c : pictures)
+      if (c) drop(*c);
+    for (auto& [k, c] : scaled) drop(c);
     for (auto& [k, t] : texts) release(t);
+    pixman_image_unref(frame);
     cairo_surface_destroy(image);
   }
 
   static void release(TextEntry& t) {
-    if (t.img.surface) cairo_surface_destroy(t.img.surface);
+    drop(t.img);
     if (t.layout) g_object_unref(t.layout);
   }
 
-  const Cached& picture(rt::PictureId id) {
-    if (static_cast<size_t>(id) >= pictures.size()) pictures.resize(id + 1);
-    Cached& c = pictures[id];
-    if (c.surface) return c;
+  // Picture `id` drawn with the clip-to-image scale (sx, sy).
+  void drawPicture(Cached& c, rt::PictureId id, double sx, double sy) {
     assets::Bounds b = assets::bounds(id);
-    c.ox = static_cast<int>(std::floor(b.x * scale));
-    c.oy = static_cast<int>(std::floor(b.y * scale));
-    c.w = std::max(1, static_cast<int>(std::ceil((b.x + b.w) * scale)) - c.ox);
-    c.h = std::max(1, static_cast<int>(std::ceil((b.y + b.h) * scale)) - c.oy);
+    double x0 = b.x * sx, x1 = (b.x + b.w) * sx, y0 = b.y * sy, y1 = (b.y + b.h) * sy;
+    c.ox = static_cast<int>(std::floor(std::min(x0, x1)));
+    c.oy = static_cast<int>(std::floor(std::min(y0, y1)));
+    c.w = std::max(1, static_cast<int>(std::ceil(std::max(x0, x1))) - c.ox);
+    c.h = std::max(1, static_cast<int>(std::ceil(std::max(y0, y1))) - c.oy);
     c.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.w, c.h);
     cairo_t* cr = cairo_create(c.surface);
     cairo_translate(cr, -c.ox, -c.oy);
-    cairo_scale(cr, scale, scale);
+    cairo_scale(cr, sx, sy);
     assets::drawPicture(cr, id);
     cairo_destroy(cr);
-    cairo_surface_flush(c.surface);
-    return c;
+    seal(c);
   }
 
-  // Puts a cached image under the clip transform `m` (clip to stage).
-  void composite(cairo_t* cr, const Cached& c, const cairo_matrix_t& m, double alpha) {
-    cairo_matrix_t toImage;  // image pixel of the cached surface -> pixel of the frame
-    cairo_filter_t filter;
-    if (unitAxisAligned(m)) {
+  // A mirror image of `base`, pixel for pixel.
+  static void mirror(Cached& c, const Cached& base, bool fx, bool fy) {
+    c.w = base.w;
+    c.h = base.h;
+    c.ox = fx ? -(base.ox + base.w) : base.ox;
+    c.oy = fy ? -(base.oy + base.h) : base.oy;
+    c.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.w, c.h);
+    cairo_t* cr = cairo_create(c.surface);
+    cairo_translate(cr, fx ? c.w : 0, fy ? c.h : 0);
+    cairo_scale(cr, fx ? -1 : 1, fy ? -1 : 1);
+    cairo_set_source_surface(cr, base.surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    seal(c);
+  }
+
+  const Cached* picture(rt::PictureId id, double sx, double sy) {
+    if (id < 0) return nullptr;
+    if (sx == scale && sy == scale) {
+      if (static_cast<size_t>(id) >= pictures.size()) return nullptr;
+      auto& c = pictures[id];
+      if (!c) {
+        c = std::make_unique<Cached>();
+        drawPicture(*c, id, sx, sy);
+      }
+      return c.get();
+    }
+    if (static_cast<size_t>(id) >= pictures.size()) return nullptr;
+    Cached& c = scaled[{id, sx, sy}];
+    if (!c.surface) {
+      if (std::abs(sx) == scale && std::abs(sy) == scale)
+        mirror(c, *picture(id, scale, scale), sx < 0, sy < 0);
+      else
+        drawPicture(c, id, sx, sy);
+    }
+    c.used = frames;
+    return &c;
+  }
+
+  // An item for a cached image shown under the clip transform `m` (clip to
+  // stage); the image's pixel (0, 0) is its (ox, oy) in clip pixels at the
+  // image's own scale `s`.
+  bool place(Item& it, const Cached& c, const cairo_matrix_t& m, bool prescaled) {
+    it.img = &c;
+    if (prescaled || (m.xx == 1 && m.yy == 1 && axisAligned(m))) {
       // Whole pixels: a plain copy, no resampling.
-      toImage = {
-          m.xx, 0, 0, m.yy, std::round(m.x0 * scale) + m.xx * c.ox, std::round(m.y0 * scale) + m.yy * c.oy};
-      filter = CAIRO_FILTER_NEAREST;
+      it.plain = true;
+      it.dx = static_cast<int>(std::lround(m.x0 * scale)) + c.ox;
+      it.dy = static_cast<int>(std::lround(m.y0 * scale)) + c.oy;
+      it.box = {it.dx, it.dy, it.dx + c.w, it.dy + c.h};
     } else {
-      cairo_matrix_t px;
+      it.plain = false;
+      cairo_matrix_t px, dev = m, s;
       cairo_matrix_init_translate(&px, c.ox / scale, c.oy / scale);
       cairo_matrix_scale(&px, 1 / scale, 1 / scale);
-      cairo_matrix_t dev = m;
-      cairo_matrix_t s;
       cairo_matrix_init_scale(&s, scale, scale);
       cairo_matrix_multiply(&dev, &m, &s);
-      cairo_matrix_multiply(&toImage, &px, &dev);
-      filter = CAIRO_FILTER_BILINEAR;
+      cairo_matrix_multiply(&it.toImage, &px, &dev);
+      double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
+      for (auto [u, v] :
+           {std::pair{0.0, 0.0}, {double(c.w), 0.0}, {0.0, double(c.h)}, {double(c.w), double(c.h)}}) {
+        cairo_matrix_transform_point(&it.toImage, &u, &v);
+        x0 = std::min(x0, u), y0 = std::min(y0, v), x1 = std::max(x1, u), y1 = std::max(y1, v);
+      }
+      // One pixel more each side for the filter.
+      it.box = {static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1};
     }
-    // The area it covers, so only those pixels are touched.
-    double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
-    for (auto [u, v] :
-         {std::pair{0.0, 0.0}, {double(c.w), 0.0}, {0.0, double(c.h)}, {double(c.w), double(c.h)}}) {
-      cairo_matrix_transform_point(&toImage, &u, &v);
-      x0 = std::min(x0, u), y0 = std::min(y0, v), x1 = std::max(x1, u), y1 = std::max(y1, v);
-    }
-    if (x1 <= 0 || y1 <= 0 || x0 >= width || y0 >= height) return;
-    cairo_matrix_t inv = toImage;
-    if (cairo_matrix_invert(&inv) != CAIRO_STATUS_SUCCESS) return;
-    cairo_pattern_t* pat = cairo_pattern_create_for_surface(c.surface);
-    cairo_pattern_set_matrix(pat, &inv);
-    cairo_pattern_set_filter(pat, filter);
-    cairo_set_source(cr, pat);
-    cairo_rectangle(cr, std::floor(x0), std::floor(y0), std::ceil(x1) - std::floor(x0),
-                    std::ceil(y1) - std::floor(y0));
-    if (alpha >= 1) {
-      cairo_fill(cr);
-    } else {
-      cairo_save(cr);
-      cairo_clip(cr);
-      cairo_paint_with_alpha(cr, alpha);
-      cairo_restore(cr);
-    }
-    cairo_pattern_destroy(pat);
+    return it.box.x2 > 0 && it.box.y2 > 0 && it.box.x1 < width && it.box.y1 < height;
   }
 
   static std::string fieldKey(const rt::TextField& f, const std::string& text, double scroll) {
@@ -178,11 +290,11 @@ struct Renderer::Impl {
     std::string key = fieldKey(f, text, scroll);
     auto it = texts.find(key);
     if (it != texts.end()) {
-      it->second.used = frames;
+      it->second.img.used = frames;
       return it->second;
     }
     TextEntry t;
-    t.used = frames;
+    t.img.used = frames;
     cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* sc = cairo_create(scratch);
     cairo_scale(sc, scale, scale);
@@ -216,17 +328,17 @@ struct Renderer::Impl {
     pango_cairo_update_layout(cr, t.layout);
     pango_cairo_show_layout(cr, t.layout);
     cairo_destroy(cr);
-    cairo_surface_flush(t.img.surface);
+    seal(t.img);
     return texts.emplace(std::move(key), std::move(t)).first->second;
   }
 
-  void drawField(cairo_t* cr, const rt::Clip& c, const rt::TextField& f, const rt::Focus& focus,
-                 const Node& n) {
+  // The items of a field's text and caret, if it shows anything.
+  bool fieldItem(Item& it, const rt::Clip& c, const rt::TextField& f, const rt::Focus& focus, const Node& n) {
     bool focused = focus.clip.get() == &c && focus.field == &f;
     std::string raw = c.self.var(f.var).toText();
+    if (raw.empty() && !focused) return false;
     size_t caret = focused ? std::min(focus.caret, raw.size()) : 0;
     std::string text = displayText(raw, &caret);
-    if (text.empty() && !focused) return;
     double scroll = 0;
     if (focused && !f.multiline) {
       // Keep the caret in view in a line longer than the field.
@@ -237,30 +349,32 @@ struct Renderer::Impl {
       if (cx > f.w - 6) scroll = std::ceil(cx - (f.w - 6));
     }
     TextEntry& t = fieldImage(f, text, scroll);
-    composite(cr, t.img, n.m, n.alpha);
-    if (!focused) return;
+    t.img.used = frames;
+    bool inside = place(it, t.img, n.m, false);
+    it.caret = focused;
+    if (!focused) return inside;
     PangoRectangle pos;
     pango_layout_index_to_pos(t.layout, static_cast<int>(caret), &pos);
     double x = t.left + pos.x / double(PANGO_SCALE), y = t.top + pos.y / double(PANGO_SCALE);
     double h = pos.height > 0 ? pos.height / double(PANGO_SCALE) : f.size * 1.2;
-    cairo_save(cr);
-    cairo_scale(cr, scale, scale);
-    cairo_transform(cr, &n.m);
-    // One pixel of the screen wide, on whole pixels when the clip is not scaled.
-    double px = 1 / scale;
-    if (unitAxisAligned(n.m)) x = std::round((x + n.m.x0) * scale) / scale - n.m.x0;
-    cairo_rectangle(cr, x, y, px, h);
-    cairo_set_source_rgba(cr, ((f.color >> 16) & 0xff) / 255.0, ((f.color >> 8) & 0xff) / 255.0,
-                          (f.color & 0xff) / 255.0, n.alpha);
-    cairo_fill(cr);
-    cairo_restore(cr);
+    // One pixel of the screen wide, on whole pixels.
+    double x0 = x, y0 = y, x1 = x, y1 = y + h;
+    cairo_matrix_transform_point(&n.m, &x0, &y0);
+    cairo_matrix_transform_point(&n.m, &x1, &y1);
+    int cx = static_cast<int>(std::lround(std::min(x0, x1) * scale));
+    it.caretBox = {cx, static_cast<int>(std::lround(std::min(y0, y1) * scale)), cx + 1,
+                   static_cast<int>(std::lround(std::max(y0, y1) * scale))};
+    it.color = f.color;
+    it.box.x1 = std::min(it.box.x1, it.caretBox.x1);
+    it.box.y1 = std::min(it.box.y1, it.caretBox.y1);
+    it.box.x2 = std::max(it.box.x2, it.caretBox.x2);
+    it.box.y2 = std::max(it.box.y2, it.caretBox.y2);
+    return it.box.x2 > 0 && it.box.y2 > 0 && it.box.x1 < width && it.box.y1 < height;
   }
 
-  void draw(const rt::Player& player) {
-    ++frames;
-    cairo_t* cr = cairo_create(image);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
+  // Pass one: what the stage shows now, in drawing order.
+  void list(const rt::Player& player) {
+    items.clear();
     const rt::Focus& focus = player.focus();
     player.forEachDrawn([&](rt::Clip& c) -> bool {
       if (!c.visible) return false;
@@ -278,25 +392,158 @@ struct Renderer::Impl {
       if (slot >= nodes.size()) nodes.resize(slot + 1);
       nodes[slot] = n;
       if (c.xscale == 0 || c.yscale == 0 || n.alpha <= 0) return false;
-      if (const rt::FrameDef* fd = c.frameDef(); fd && fd->picture != rt::kNoPicture && fd->picture >= 0)
-        composite(cr, picture(fd->picture), n.m, n.alpha);
+      Item it;
+      it.slot = slot;
+      it.parent = parent ? parent->self.slot() : ~0u;
+      it.depth = c.depth;
+      it.alpha = std::min(1.0, n.alpha);
+      if (const rt::FrameDef* fd = c.frameDef(); fd && fd->picture != rt::kNoPicture && fd->picture >= 0) {
+        // Scaled or mirrored clips get the picture drawn at their own scale.
+        bool aligned = axisAligned(n.m);
+        const Cached* pic = aligned ? picture(fd->picture, n.m.xx * scale, n.m.yy * scale)
+                                    : picture(fd->picture, scale, scale);
+        if (pic) {
+          cairo_matrix_t at = n.m;
+          if (aligned) at.xx = at.yy = 1;
+          if (place(it, *pic, at, aligned)) items.push_back(it);
+        }
+      }
       if (c.symbol)
-        for (const rt::TextField& f : c.symbol->fields) drawField(cr, c, f, focus, n);
+        for (size_t i = 0; i < c.symbol->fields.size(); ++i) {
+          Item ft = it;
+          ft.sub = static_cast<int>(i) + 1;
+          if (fieldItem(ft, c, c.symbol->fields[i], focus, n)) items.push_back(ft);
+        }
       return true;
     });
-    cairo_destroy(cr);
-    cairo_surface_flush(image);
-    damage.assign(1, Rect{0, 0, width, height});
-    if (texts.size() > 64) {
+  }
+
+  // The boxes of what changed between lastItems and items.
+  void diff(pixman_region32_t& dmg) {
+    matched.assign(lastItems.size(), 0);
+    for (const Item& it : items) {
+      const Item* was = nullptr;
+      if (it.slot < lastFirst.size() && lastFirst[it.slot] >= 0)
+        for (size_t k = size_t(lastFirst[it.slot]); k < lastItems.size() && lastItems[k].slot == it.slot; ++k)
+          if (lastItems[k].sub == it.sub && !matched[k]) {
+            matched[k] = 1;
+            was = &lastItems[k];
+            break;
+          }
+      if (was && was->looksLike(it)) continue;
+      pixman_region32_union_rect(&dmg, &dmg, it.box.x1, it.box.y1, it.box.x2 - it.box.x1,
+                                 it.box.y2 - it.box.y1);
+      if (was)
+        pixman_region32_union_rect(&dmg, &dmg, was->box.x1, was->box.y1, was->box.x2 - was->box.x1,
+                                   was->box.y2 - was->box.y1);
+    }
+    for (size_t k = 0; k < lastItems.size(); ++k)
+      if (!matched[k]) {
+        const pixman_box32_t& b = lastItems[k].box;
+        pixman_region32_union_rect(&dmg, &dmg, b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1);
+      }
+  }
+
+  void composite(const Item& it) {
+    pixman_image_t* mask = nullptr;
+    if (it.alpha < 1) {
+      pixman_color_t a = {0, 0, 0, static_cast<uint16_t>(std::lround(0xffff * it.alpha))};
+      mask = pixman_image_create_solid_fill(&a);
+    }
+    pixman_image_t* src = it.img->pix;
+    pixman_op_t op = it.img->opaque && !mask ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+    if (it.plain) {
+      pixman_image_composite32(op, src, mask, frame, 0, 0, 0, 0, it.dx, it.dy, it.img->w, it.img->h);
+    } else {
+      cairo_matrix_t inv = it.toImage;
+      if (cairo_matrix_invert(&inv) == CAIRO_STATUS_SUCCESS) {
+        pixman_transform_t t = {
+            {{pixman_double_to_fixed(inv.xx), pixman_double_to_fixed(inv.xy), pixman_double_to_fixed(inv.x0)},
+             {pixman_double_to_fixed(inv.yx), pixman_double_to_fixed(inv.yy), pixman_double_to_fixed(inv.y0)},
+             {0, 0, pixman_fixed_1}}};
+        pixman_image_set_transform(src, &t);
+        pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        // Outside the picture there is nothing, not its edge pixels repeated.
+        pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
+        pixman_image_composite32(PIXMAN_OP_OVER, src, mask, frame, it.box.x1, it.box.y1, 0, 0, it.box.x1,
+                                 it.box.y1, it.box.x2 - it.box.x1, it.box.y2 - it.box.y1);
+        pixman_image_set_transform(src, nullptr);
+        pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+      }
+    }
+    if (mask) pixman_image_unref(mask);
+    if (it.caret) {
+      pixman_color_t col = premultiplied(it.color, it.alpha);
+      pixman_rectangle16_t r = {static_cast<int16_t>(it.caretBox.x1), static_cast<int16_t>(it.caretBox.y1),
+                                static_cast<uint16_t>(it.caretBox.x2 - it.caretBox.x1),
+                                static_cast<uint16_t>(it.caretBox.y2 - it.caretBox.y1)};
+      pixman_image_fill_rectangles(PIXMAN_OP_OVER, frame, &col, 1, &r);
+    }
+  }
+
+  // Returns false when nothing on the image changed.
+  bool draw(const rt::Player& player) {
+    ++frames;
+    list(player);
+    pixman_region32_t dmg;
+    if (whole) {
+      pixman_region32_init_rect(&dmg, 0, 0, width, height);
+    } else {
+      pixman_region32_init(&dmg);
+      diff(dmg);
+      pixman_region32_intersect_rect(&dmg, &dmg, 0, 0, width, height);
+    }
+    whole = false;
+    int n = 0;
+    const pixman_box32_t* boxes = pixman_region32_rectangles(&dmg, &n);
+    damage.clear();
+    for (int i = 0; i < n; ++i)
+      damage.push_back(Rect{boxes[i].x1, boxes[i].y1, boxes[i].x2 - boxes[i].x1, boxes[i].y2 - boxes[i].y1});
+    if (n > 0) {
+      // Pass two: the damage, black first, then what reaches into it.
+      cairo_surface_flush(image);
+      pixman_image_set_clip_region32(frame, &dmg);
+      pixman_color_t black = {0, 0, 0, 0xffff};
+      pixman_image_fill_boxes(PIXMAN_OP_SRC, frame, &black, n, boxes);
+      for (const Item& it : items)
+        if (pixman_region32_contains_rectangle(&dmg, &it.box) != PIXMAN_REGION_OUT) composite(it);
+      pixman_image_set_clip_region32(frame, nullptr);
+      cairo_surface_mark_dirty(image);
+    }
+    pixman_region32_fini(&dmg);
+
+    // This frame's items are the next one's reference.
+    for (const Item& it : lastItems)
+      if (it.slot < lastFirst.size()) lastFirst[it.slot] = -1;
+    std::swap(items, lastItems);
+    for (size_t k = 0; k < lastItems.size(); ++k) {
+      uint32_t s = lastItems[k].slot;
+      if (s >= lastFirst.size()) lastFirst.resize(s + 1, -1);
+      if (lastFirst[s] < 0) lastFirst[s] = static_cast<int>(k);
+    }
+    evict();
+    return n > 0;
+  }
+
+  void evict() {
+    if (texts.size() > kKeepAtLeast)
       for (auto it = texts.begin(); it != texts.end();) {
-        if (it->second.used + kTextKeep < frames) {
+        if (it->second.img.used + kKeep < frames) {
           release(it->second);
           it = texts.erase(it);
         } else {
           ++it;
         }
       }
-    }
+    if (scaled.size() > kKeepAtLeast)
+      for (auto it = scaled.begin(); it != scaled.end();) {
+        if (it->second.used + kKeep < frames) {
+          drop(it->second);
+          it = scaled.erase(it);
+        } else {
+          ++it;
+        }
+      }
   }
 };
 
@@ -305,22 +552,26 @@ Renderer::Renderer(double scale) : impl_(std::make_unique<Impl>(scale)) {
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);
   cairo_destroy(cr);
+  cairo_surface_flush(impl_->image);
 }
 
 Renderer::~Renderer() = default;
 
 bool Renderer::render(const rt::Player& player) {
   Impl& m = *impl_;
-  if (m.drawn && m.lastPlayer == &player && m.lastChanges == player.changes()) {
+  if (m.lastPlayer != &player) m.whole = true;
+  if (m.drawn && !m.whole && m.lastChanges == player.changes()) {
     m.damage.clear();
     return false;
   }
-  m.draw(player);
+  bool changed = m.draw(player);
   m.drawn = true;
   m.lastPlayer = &player;
   m.lastChanges = player.changes();
-  return true;
+  return changed;
 }
+
+void Renderer::invalidate() { impl_->whole = true; }
 
 const std::vector<Rect>& Renderer::damage() const { return impl_->damage; }
 const uint8_t* Renderer::pixels() const { return cairo_image_surface_get_data(impl_->image); }

@@ -29,11 +29,14 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Brings the image up to date with the stage. Returns false, touching
-  // nothing, when the stage has not changed since the last call.
+  // Brings the image up to date with the stage, redrawing only the parts
+  // that changed. Returns false, touching nothing, when nothing it shows
+  // changed since the last call.
   bool render(const rt::Player& player);
   // The parts of the image the last render() changed.
   const std::vector<Rect>& damage() const;
+  // The next render() redraws the whole image, whether the stage changed or not.
+  void invalidate();
 
   // Premultiplied ARGB32, native endian, `stride()` bytes a row.
   const uint8_t* pixels() const;

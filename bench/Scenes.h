@@ -1,0 +1,81 @@
+#pragma once
+// The states a player sees, set up on a headless session, for the benchmarks
+// and the instruction-count check.
+
+#include <vector>
+
+#include "Session.h"
+
+namespace bench {
+
+constexpr int kSpace = 32, kEnter = 13, kLeft = 37, kRight = 39;
+
+inline void toMenu(Session& s) {
+  s.frames(5);
+  s.key(kSpace);  // skips the title
+  for (int i = 0; i < 400 && s.movie().gamestate != s.movie().menust; ++i) s.frame();
+  s.frames(3);
+}
+
+inline void toGame(Session& s) {
+  toMenu(s);
+  s.key(kEnter);
+}
+
+// Two thirds of both pits stacked, one hole a row so no row is full.
+inline void stackPits(Session& s) {
+  movie::Movie& m = s.movie();
+  for (int p = 0; p < 2; ++p)
+    for (int row = 8; row < 24; ++row)
+      for (int col = 0; col < 12; ++col)
+        if (col != (row * 5) % 12) m.paintSq(p, (row + col) % 9, col, row);
+}
+
+// Three full rows in each pit of a stacked game, struck and bursting.
+inline void clearSixRows(Session& s) {
+  movie::Movie& m = s.movie();
+  m.wipeFigs();
+  for (int p = 0; p < 2; ++p) {
+    for (int row = 21; row < 24; ++row) {
+      for (int col = 0; col < 12; ++col) m.paintSq(p, (row + col) % 9, col, row);
+      m.layers[p][row] = 1;
+    }
+    m.numlayers[p] = 3;
+  }
+  m.nexttime = 0;
+  m.lightning1();
+  m.nexttime = 0;
+  m.explode();
+}
+
+// Holds the clips of the busiest moments on pictures of their animation,
+// spread over its frames, and moves each to its next such picture on every
+// step(), so that every frame shows all of them changed: the worst a frame
+// of the clearing or of the title's explosions can be.
+class Frozen {
+ public:
+  explicit Frozen(rt::Player& player) {
+    player.forEachDrawn([&](rt::Clip& c) {
+      if (c.playing && c.totalFrames() >= 8 && !c.placed) clips_.push_back(c.self);
+      return true;
+    });
+    for (size_t i = 0; i < clips_.size(); ++i) set(i, int(i));
+  }
+  void step() {
+    ++turn_;
+    for (size_t i = 0; i < clips_.size(); ++i) set(i, int(i) + turn_);
+  }
+  size_t size() const { return clips_.size(); }
+
+ private:
+  // Blocks on their burst pictures (4-10), bolts on theirs (1-7); no frame
+  // whose script would remove the clip.
+  void set(size_t i, int n) {
+    int first = clips_[i].totalframes() == 11 ? 4 : 1;
+    clips_[i].gotoAndStop(first + n % 7);
+  }
+  std::vector<rt::ClipRef> clips_;
+  int turn_ = 0;
+};
+
+}  // namespace bench

@@ -1,0 +1,182 @@
+// Drawing only what changed must give the picture that drawing everything
+// gives, frame after frame, through every screen; and the damage it reports
+// must cover every pixel that changed, since the window copies only those.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/Program.h"
+#include "movie/Movie.h"
+#include "platform/headless/Headless.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "render/Renderer.h"
+#include "runtime/Player.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DamageTest : public ::testing::Test {
+ protected:
+  DamageTest()
+      : dir_(fs::temp_directory_path() / ("bipit-damage-" + std::to_string(::getpid()))),
+        platform_(events_, files_, (fs::create_directories(dir_), dir_.string())),
+        program_(platform_.services()) {
+    program_.start();
+  }
+  ~DamageTest() override { fs::remove_all(dir_); }
+
+  // Renders as the window does, then checks against a full redraw.
+  void check(const std::string& where) {
+    SCOPED_TRACE(where);
+    std::vector<uint8_t> before(pixels(partial_), pixels(partial_) + size(partial_));
+    bool drew = partial_.render(player());
+    full_.invalidate();
+    full_.render(player());
+    ASSERT_EQ(std::memcmp(pixels(partial_), pixels(full_), size(full_)), 0)
+        << where << ": the partly redrawn picture differs from the whole one at " << firstDifference();
+    if (!drew) {
+      EXPECT_TRUE(partial_.damage().empty());
+    }
+    // Every pixel that changed lies in the damage.
+    const int stride = partial_.stride();
+    for (int y = 0; y < partial_.height(); ++y)
+      for (int x = 0; x < partial_.width(); ++x) {
+        size_t at = size_t(y) * stride + size_t(x) * 4;
+        if (std::memcmp(&before[at], pixels(partial_) + at, 4) == 0) continue;
+        bool covered = false;
+        for (const render::Rect& r : partial_.damage())
+          covered = covered || (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h);
+        ASSERT_TRUE(covered) << where << ": pixel " << x << "," << y << " changed outside the damage";
+      }
+    ++checked_;
+  }
+  void frame(const std::string& where) {
+    platform_.clock.advance(platform::headless::kUnitsPerFrame, [this] {
+      program_.frame();
+      return true;
+    });
+    check(where);
+  }
+  void frames(int n, const std::string& where) {
+    for (int i = 0; i < n && !HasFatalFailure(); ++i) frame(where + " " + std::to_string(i));
+  }
+  void key(unsigned msg, int vk) {
+    program_.post({msg, static_cast<uintptr_t>(vk)});
+    if (player().takeRedrawRequest()) check("immediate redraw after key " + std::to_string(vk));
+  }
+  void press(int vk) {
+    key(host::WM_KEYDOWN, vk);
+    key(host::WM_KEYUP, vk);
+  }
+
+  rt::Player& player() { return program_.player(); }
+  movie::Movie& movie() { return program_.movie(); }
+  static const uint8_t* pixels(const render::Renderer& r) { return r.pixels(); }
+  static size_t size(const render::Renderer& r) { return size_t(r.stride()) * size_t(r.height()); }
+  std::string firstDifference() {
+    for (int y = 0; y < full_.height(); ++y)
+      for (int x = 0; x < full_.width(); ++x) {
+        size_t at = size_t(y) * full_.stride() + size_t(x) * 4;
+        if (std::memcmp(pixels(partial_) + at, pixels(full_) + at, 4) != 0)
+          return std::to_string(x) + "," + std::to_string(y);
+      }
+    return "nowhere";
+  }
+
+  fs::path dir_;
+  std::ostringstream events_;
+  platform::PosixFileSystem files_;
+  platform::headless::HeadlessPlatform platform_;
+  host::Program program_;
+  render::Renderer partial_, full_;
+  int checked_ = 0;
+};
+
+TEST_F(DamageTest, PartialRedrawsMatchWholeOnesThroughEveryScreen) {
+  check("before the first frame");
+  frames(80, "title");  // the drop, the bolts and the explosions
+  press(32);
+  for (int f = 0; f < 400 && movie().gamestate != movie().menust && !HasFatalFailure(); ++f)
+    frame("title, skipped " + std::to_string(f));
+  ASSERT_EQ(movie().gamestate, movie().menust);
+  frames(5, "menu");
+  for (int vk : {39, 39, 39, 37, 53, 48}) {  // speed up, down, by digit
+    press(vk);
+    frames(2, "speed " + std::to_string(vk));
+  }
+  press(72);
+  frames(3, "help");
+  press(27);
+  frames(3, "help closed");
+
+  press(13);
+  ASSERT_EQ(movie().gamestate, movie().gamest);
+  std::mt19937 rng(3);
+  const int steering[] = {37, 39, 38, 40, 32};
+  for (int f = 0; f < 400 && movie().gamestate == movie().gamest && !HasFatalFailure(); ++f) {
+    frame("game " + std::to_string(f));
+    if (rng() % 3 == 0) press(steering[rng() % 5]);
+  }
+
+  // Three full rows in each pit, struck and bursting, then closed up.
+  if (movie().gamestate == movie().gamest) {
+    movie::Movie& m = movie();
+    m.wipeFigs();
+    for (int p = 0; p < 2; ++p) {
+      for (int row = 21; row < 24; ++row) {
+        for (int col = 0; col < 12; ++col) m.paintSq(p, (row + col) % 9, col, row);
+        m.layers[p][row] = 1;
+      }
+      m.numlayers[p] = 3;
+    }
+    m.nexttime = 0;
+    m.lightning1();
+    frames(40, "clearing");
+  }
+  press(80);
+  frames(10, "paused");
+  press(80);
+
+  // To the end of the game, then name entry with its caret, the table, the promotion.
+  for (int f = 0; f < 4000 && movie().gamestate == movie().gamest && !HasFatalFailure(); ++f) {
+    platform_.clock.advance(platform::headless::kUnitsPerFrame, [this] {
+      program_.frame();
+      return true;
+    });
+    if (f % 5 == 0) press(40);
+  }
+  ASSERT_TRUE(player().find("gover")) << "the game should have ended";
+  frames(10, "game over");
+  movie().maxscore = 1e9;  // a record, so the name is asked for
+  press(78);
+  ASSERT_TRUE(player().find("enterName"));
+  frames(3, "name entry");
+  for (char ch : std::string("Ab<c>")) {
+    host::Message typed;
+    typed.message = host::WM_CHAR;
+    typed.text = std::string(1, ch);
+    program_.post(typed);
+    frames(1, std::string("typed ") + ch);
+  }
+  for (int vk : {37, 37, 36, 35, 8}) {  // caret left, home, end, backspace
+    press(vk);
+    frames(1, "edit " + std::to_string(vk));
+  }
+  press(13);
+  ASSERT_TRUE(player().find("topten"));
+  frames(5, "table");
+  movie().reclama();
+  ASSERT_TRUE(player().find("tryother"));
+  frames(40, "promotion");
+  EXPECT_GT(checked_, 500);
+}
+
+}  // namespace

@@ -10,7 +10,7 @@ void Movie::showNum(double num, int ind) {
   double x = 750, y = ind * 35 + 30;
   int first = static_cast<int>(depth2) + ind * 5;
   for (int i = 0; i < 5; ++i) {
-    int digit = static_cast<int>(std::fmod(num, 10));
+    double digit = std::fmod(num, 10);
     double rest = num;
     num = std::floor(num / 10);
     int depth = first + i;
@@ -18,7 +18,9 @@ void Movie::showNum(double num, int ind) {
     root().child(name).remove();
     // Leading zeros stay blank; the units always show.
     if (i == 0 || rest != 0) {
-      root().attachMovie("d" + std::to_string(digit), name, depth).moveTo(x, y);
+      // A number that is none names no digit clip, so nothing shows.
+      std::string linkage = std::isfinite(digit) ? "d" + std::to_string(static_cast<int>(digit)) : "dNaN";
+      root().attachMovie(linkage, name, depth).moveTo(x, y);
       x -= 15;
     }
   }

@@ -1,7 +1,9 @@
 #include "driver/Checks.h"
 
+#include <algorithm>
 #include <cmath>
-#include <set>
+#include <cstdio>
+#include <functional>
 
 #include "host/Program.h"
 #include "movie/Movie.h"
@@ -35,8 +37,9 @@ bool onStage(const ClipRef& ref, const Clip* root) {
 // this parent; no clip is listed twice; the clips the scripts attach to the
 // main timeline have names of their own, since the scripts find them by name.
 void checkStage(const rt::Player& player, std::vector<std::string>& bad) {
-  std::set<const Clip*> seen;
-  std::set<std::string> names;
+  // This runs after every frame: names are compared by their hashes first.
+  std::vector<const Clip*> seen;
+  std::vector<std::pair<size_t, const Clip*>> names;
   player.forEachDrawn([&](const Clip& c) {
     for (const auto& [depth, ref] : c.children) {
       const Clip* k = ref.get();
@@ -47,12 +50,17 @@ void checkStage(const rt::Player& player, std::vector<std::string>& bad) {
       if (k->depth != depth)
         bad.push_back(label(*k) + " is listed at depth " + std::to_string(depth) + " of " + label(c));
       if (k->parent.get() != &c) bad.push_back(label(*k) + " is listed by a clip that is not its parent");
-      if (!seen.insert(k).second) bad.push_back(label(*k) + " is listed twice");
-      if (&c == player.root().get() && !k->placed && !names.insert(k->key).second)
-        bad.push_back("two clips on the main timeline are named \"" + k->name + "\"");
+      seen.push_back(k);
+      if (&c == player.root().get() && !k->placed) names.emplace_back(std::hash<std::string>()(k->key), k);
     }
     return true;
   });
+  std::sort(seen.begin(), seen.end());
+  if (std::adjacent_find(seen.begin(), seen.end()) != seen.end()) bad.push_back("a clip is listed twice");
+  std::sort(names.begin(), names.end());
+  for (size_t i = 1; i < names.size(); ++i)
+    if (names[i].first == names[i - 1].first && names[i].second->key == names[i - 1].second->key)
+      bad.push_back("two clips on the main timeline are named \"" + names[i].second->name + "\"");
   const ClipRef& focus = player.focus().clip;
   if (!focus.empty() && !onStage(focus, player.root().get()))
     bad.push_back("the text focus is on a clip that left the stage");
@@ -69,19 +77,25 @@ void checkDisplay(const Movie& m, int ind, double value, const char* what, std::
   double x = 750, rest = value;
   for (int i = 0; i < 5; ++i) {
     int depth = static_cast<int>(m.depth2) + ind * 5 + i;
-    ClipRef slot = m.root().child("dig" + std::to_string(depth));
-    const Clip* c = slot.get();
+    const auto& slots = m.root().get()->children;
+    auto it = slots.find(depth);
+    const Clip* c = it == slots.end() ? nullptr : it->second.get();
     bool shown = i == 0 || rest != 0;
     int digit = static_cast<int>(std::fmod(rest, 10));
     rest = std::floor(rest / 10);
-    std::string where = std::string("the ") + what + " display";
     if (!shown) {
-      if (c) bad.push_back(where + " shows a leading zero");
+      if (c) bad.push_back(std::string("the ") + what + " display shows a leading zero");
       continue;
     }
-    if (!c || c->depth != depth || !c->symbol || c->symbol->name != "d" + std::to_string(digit) ||
+    // Names compared by hand: this runs after every frame.
+    auto named = [](const std::string& name, const char* prefix, int n) {
+      char want[16];
+      std::snprintf(want, sizeof want, "%s%d", prefix, n);
+      return name == want;
+    };
+    if (!c || !named(c->name, "dig", depth) || !c->symbol || !named(c->symbol->name, "d", digit) ||
         c->frame != 1 || c->x != x || c->y != ind * 35 + 30) {
-      bad.push_back(where + " does not show " + rt::formatNumber(value));
+      bad.push_back(std::string("the ") + what + " display does not show " + rt::formatNumber(value));
       return;
     }
     x -= 15;

@@ -1,0 +1,90 @@
+#!/bin/sh
+# The program killed (SIGKILL) at random moments while it saves one new table
+# after another; after each kill a fresh start must load the table that stood
+# before the save or the one it was writing, whole, and never the default.
+#
+# The program is the scenario driver, which runs the host's own save over
+# real files. Each save puts a record r<k> (30000 + k points) on top of the
+# table, so the table after save k is known exactly: r<k> down to r<k-9>,
+# then what is left of the starting table b10 .. b1.
+# Usage: crash_safety.sh BUILD_DIR SOURCE_DIR [KILLS]
+set -eu
+driver=$1/bipit-driver
+kills=${3:-${BIPIT_CRASH_KILLS:-120}}
+[ -x "$driver" ] || { echo "no driver at $driver"; exit 77; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The starting table: b10 .. b1 with 20010 .. 20001 points.
+mkdir "$work/base"
+{
+  echo "dir $work/base"
+  echo start
+  echo "frame 5"
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    echo "set maxscore $((20000 + i))"
+    echo "set maxname b$i"
+    echo "call showTopTen"
+  done
+} | "$driver" >/dev/null
+
+# The saving run: more saves than it can finish before it is killed.
+{
+  echo "dir $work/game"
+  echo start
+  echo "frame 5"
+  i=1
+  while [ $i -le 20000 ]; do
+    echo "set maxscore $((30000 + i))"
+    echo "set maxname r$i"
+    echo "call showTopTen"
+    i=$((i + 1))
+  done
+} >"$work/save.scn"
+
+# The names and scores the table holds after save k.
+expected() {
+  awk -v k="$1" 'BEGIN {
+    n = k < 10 ? k : 10
+    for (i = 0; i < 10; i++) {
+      if (i < n) { name = "r" (k - i); score = 30000 + k - i }
+      else { name = "b" (10 - (i - n)); score = 20000 + 10 - (i - n) }
+      names = names (i ? "|" : "") name; scores = scores (i ? "|" : "") score
+    }
+    print "TopNamesText=" names; print "TopScoresText=" scores
+  }'
+}
+
+inside=0
+last=0
+n=1
+while [ $n -le "$kills" ]; do
+  rm -rf "$work/game"
+  mkdir "$work/game"
+  cp "$work/base/bipit.top" "$work/game/bipit.top"
+  delay=$(awk -v s="$n" 'BEGIN { srand(s); printf "%.3f", 0.02 + rand() * 0.3 }')
+  "$driver" "$work/save.scn" >/dev/null 2>&1 &
+  pid=$!
+  sleep "$delay"
+  kill -KILL "$pid" 2>/dev/null || { echo "the saving run ended before the kill ($delay s)"; exit 1; }
+  wait "$pid" 2>/dev/null || true
+  [ -e "$work/game/bipit.top.new" ] && inside=$((inside + 1))
+
+  got=$(printf 'dir %s\nstart\nhost\n' "$work/game" | "$driver" | grep '^Top')
+  first=$(echo "$got" | sed -n 's/^TopNamesText=\([^|]*\).*/\1/p')
+  case $first in
+    r*) k=${first#r} ;;
+    b10) k=0 ;;
+    *) k=none ;;
+  esac
+  if [ "$k" = none ] || [ "$got" != "$(expected "$k")" ]; then
+    echo "kill $n after $delay s: the next start loaded a table that was never saved:"
+    echo "$got"
+    exit 1
+  fi
+  [ "$k" -gt "$last" ] && last=$k
+  n=$((n + 1))
+done
+echo "$kills kills, $inside of them inside a save (its new file left beside the table), up to $last saves done;" \
+  "every next start loaded a whole table"

@@ -20,7 +20,9 @@ bool isWebAddress(const std::string& url) {
   std::transform(scheme.begin(), scheme.end(), scheme.begin(),
                  [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
   if (scheme != "http" && scheme != "https") return false;
-  if (url.size() == colon + 3) return false;  // no host
+  // No host: "https://" alone, or a path, query or fragment right after it.
+  size_t host = colon + 3;
+  if (url.find_first_of("/?#\\", host) == host || url.size() == host) return false;
   return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
 }
 

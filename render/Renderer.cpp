@@ -5,6 +5,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -113,6 +114,9 @@ bool axisAligned(const cairo_matrix_t& m) { return m.xy == 0 && m.yx == 0; }
 constexpr uint64_t kKeep = 60;
 constexpr size_t kKeepAtLeast = 64;
 
+// Drawing a picture costs about this much per pixel (the large panels, measured).
+constexpr double kMsPerPixel = 0.00015;
+
 pixman_color_t premultiplied(unsigned rgb, double alpha) {
   auto ch = [&](int shift) {
     return static_cast<uint16_t>(std::lround(((rgb >> shift) & 0xff) * 257 * alpha));
@@ -151,7 +155,6 @@ struct Renderer::Impl {
         frame(pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height,
                                        reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image)),
                                        cairo_image_surface_get_stride(image))) {
-    assets::registerFonts();
     pictures.resize(static_cast<size_t>(std::max(0, assets::pictureCount())));
   }
 
@@ -201,6 +204,33 @@ struct Renderer::Impl {
     cairo_paint(cr);
     cairo_destroy(cr);
     seal(c);
+  }
+
+  // Pictures not drawn yet are taken in id order: the game screen, the
+  // panels, the blocks, digits and bolts, and the rest.
+  size_t nextToPrepare = 0;
+
+  bool prepare(double ms) {
+    using Clock = std::chrono::steady_clock;
+    using Ms = std::chrono::duration<double, std::milli>;
+    const auto end = Clock::now() + Ms(ms);
+    bool drew = false;
+    size_t firstLeft = pictures.size();
+    for (size_t i = nextToPrepare; i < pictures.size(); ++i) {
+      if (pictures[i]) continue;
+      auto id = static_cast<rt::PictureId>(i);
+      assets::Bounds b = assets::bounds(id);
+      // A rough cost, so that a large picture waits for a pause long enough.
+      double cost = b.w * b.h * scale * scale * kMsPerPixel;
+      if (Clock::now() + Ms(cost) > end) {
+        firstLeft = std::min(firstLeft, i);
+        continue;
+      }
+      picture(id, scale, scale);
+      drew = true;
+    }
+    nextToPrepare = firstLeft;
+    return drew && firstLeft < pictures.size();
   }
 
   const Cached* picture(rt::PictureId id, double sx, double sy) {
@@ -572,6 +602,8 @@ bool Renderer::render(const rt::Player& player) {
 }
 
 void Renderer::invalidate() { impl_->whole = true; }
+
+bool Renderer::prepare(double ms) { return impl_->prepare(ms); }
 
 const std::vector<Rect>& Renderer::damage() const { return impl_->damage; }
 const uint8_t* Renderer::pixels() const { return cairo_image_surface_get_data(impl_->image); }

@@ -37,6 +37,10 @@ class Renderer {
   const std::vector<Rect>& damage() const;
   // The next render() redraws the whole image, whether the stage changed or not.
   void invalidate();
+  // Draws pictures the stage has not shown yet, those that take less than
+  // about `ms` milliseconds, so that few are drawn for the first time in the
+  // middle of a frame. Returns true when it drew some and more are left.
+  bool prepare(double ms);
 
   // Premultiplied ARGB32, native endian, `stride()` bytes a row.
   const uint8_t* pixels() const;

@@ -20,6 +20,8 @@ constexpr double kFrameMs = 1000.0 / rt::kFrameRate;
 // After a stall (a suspended laptop, a busy machine) the movie runs at most
 // this many late frames, one after another, and drops the rest.
 constexpr int64_t kMostLateFrames = 3;
+// The longest piece of picture drawing done in a pause between frames.
+constexpr double kPrepareMs = 4;
 
 }  // namespace
 
@@ -130,6 +132,13 @@ void SdlApp::run(host::Program& program) {
       program.player().takeRedrawRequest();  // the frame is drawn anyway
       show(program, false);
       continue;
+    }
+    // Pauses first draw the pictures still to come, a few at a time, so that
+    // input waits little and no frame is late.
+    while (next * kFrameMs - now > kPrepareMs + 1 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) &&
+           renderer_->prepare(kPrepareMs)) {
+      SDL_PumpEvents();
+      now = clock_.nowMs();
     }
     int wait = int(std::ceil(next * kFrameMs - now));
     if (SDL_WaitEventTimeout(&e, std::max(1, wait))) dispatch(e, program);

@@ -64,6 +64,9 @@ class DamageTest : public ::testing::Test {
       return true;
     });
     check(where);
+    // As the window does in the pauses: pictures drawn ahead must be the ones
+    // that would have been drawn when first shown.
+    partial_.prepare(4);
   }
   void frames(int n, const std::string& where) {
     for (int i = 0; i < n && !HasFatalFailure(); ++i) frame(where + " " + std::to_string(i));

@@ -8,6 +8,7 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,7 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kOut = fs::path(BIPIT_BINARY_DIR) / "screens";
+const fs::path kScreens = fs::path(BIPIT_BINARY_DIR) / "screens";
+// ctest runs each test of this suite in a process of its own, at the same
+// time: each writes its pictures into a folder of its own and moves them into
+// build/screens/ when it is done, each file replaced in one step.
+const fs::path kOut = kScreens / (".run-" + std::to_string(::getpid()));
 const fs::path kReference = fs::path(BIPIT_SOURCE_DIR) / "tests" / "reference";
 
 struct Png {
@@ -59,6 +64,12 @@ class Screens : public ::testing::Test {
     std::ostringstream out, err;
     status_ = driver::runScenario(scenario, out, err);
     log_ = out.str() + err.str();
+  }
+
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    for (const auto& f : fs::directory_iterator(kOut, ec)) fs::rename(f.path(), kScreens / f.path().filename(), ec);
+    fs::remove_all(kOut, ec);
   }
 
   void SetUp() override {

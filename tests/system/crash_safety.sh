@@ -6,7 +6,7 @@
 # The program is the scenario driver, which runs the host's own save over
 # real files. Each save puts a record r<k> (30000 + k points) on top of the
 # table, so the table after save k is known exactly: r<k> down to r<k-9>,
-# then what is left of the starting table b10 .. b1.
+# then what is left of the starting table.
 # Usage: crash_safety.sh BUILD_DIR SOURCE_DIR [KILLS]
 set -eu
 driver=$1/bipit-driver
@@ -43,13 +43,17 @@ mkdir "$work/base"
   done
 } >"$work/save.scn"
 
-# The names and scores the table holds after save k.
+# The names and scores the table holds after save k: r<k> down, then what is
+# left of the starting table, which is the default's "Author" (26121 points,
+# above every b) and b10 .. b2 (b1 fell off when b10 went in).
 expected() {
   awk -v k="$1" 'BEGIN {
     n = k < 10 ? k : 10
+    base[0] = "Author"; basescore[0] = 26121
+    for (j = 1; j < 10; j++) { base[j] = "b" (11 - j); basescore[j] = 20000 + 11 - j }
     for (i = 0; i < 10; i++) {
       if (i < n) { name = "r" (k - i); score = 30000 + k - i }
-      else { name = "b" (10 - (i - n)); score = 20000 + 10 - (i - n) }
+      else { name = base[i - n]; score = basescore[i - n] }
       names = names (i ? "|" : "") name; scores = scores (i ? "|" : "") score
     }
     print "TopNamesText=" names; print "TopScoresText=" scores

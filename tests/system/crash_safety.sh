@@ -67,7 +67,7 @@ while [ $n -le "$kills" ]; do
   rm -rf "$work/game"
   mkdir "$work/game"
   cp "$work/base/bipit.top" "$work/game/bipit.top"
-  delay=$(awk -v s="$n" 'BEGIN { srand(s); printf "%.3f", 0.02 + rand() * 0.3 }')
+  delay=$(awk -v s="$n" 'BEGIN { srand(s); printf "%.3f", rand() * 0.3 }')
   "$driver" "$work/save.scn" >/dev/null 2>&1 &
   pid=$!
   sleep "$delay"
@@ -79,7 +79,7 @@ while [ $n -le "$kills" ]; do
   first=$(echo "$got" | sed -n 's/^TopNamesText=\([^|]*\).*/\1/p')
   case $first in
     r*) k=${first#r} ;;
-    b10) k=0 ;;
+    Author) k=0 ;;
     *) k=none ;;
   esac
   if [ "$k" = none ] || [ "$got" != "$(expected "$k")" ]; then

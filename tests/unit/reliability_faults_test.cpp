@@ -72,6 +72,8 @@ const Routine kRoutines[] = {
      {"open", "size", "read", "close", "create", "write", "flush", "close", "rename"}},
 };
 
+void PrintTo(const Routine& r, std::ostream* os) { *os << r.name; }
+
 // A folder of its own for each run, removed afterwards.
 class Folder {
  public:

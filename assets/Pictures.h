@@ -31,7 +31,7 @@ enum Pic : int {
   EmblemDown,
   // Menu and game over.
   InitSpeedPanel,
-  SpeedCellUp,  // `speedval` frame 1
+  SpeedCellUp,   // `speedval` frame 1
   SpeedCellLit,  // frame 2
   PlayUp,
   PlayOver,
@@ -64,7 +64,7 @@ rt::PictureId digitPic(int digit, int frame);  // frame 1-7 (8 shows nothing)
 rt::PictureId lightningPic(int frame);         // frame 1-7 (8 shows nothing)
 rt::PictureId fishPic(int fish, int frame);    // fish 0-3, frame 1 faces left, 2 right
 rt::PictureId tailPic(int fish, int frame);    // frame 1-4
-rt::PictureId productPic(int tile);            // 100 x 100, tiles 0-3: top left, top right, bottom left, bottom right
+rt::PictureId productPic(int tile);  // 100 x 100, tiles 0-3: top left, top right, bottom left, bottom right
 int pictureCount();
 
 struct Bounds {

@@ -68,7 +68,8 @@ class Screens : public ::testing::Test {
 
   static void TearDownTestSuite() {
     std::error_code ec;
-    for (const auto& f : fs::directory_iterator(kOut, ec)) fs::rename(f.path(), kScreens / f.path().filename(), ec);
+    for (const auto& f : fs::directory_iterator(kOut, ec))
+      fs::rename(f.path(), kScreens / f.path().filename(), ec);
     fs::remove_all(kOut, ec);
   }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -46,16 +47,21 @@ class DamageTest : public ::testing::Test {
       EXPECT_TRUE(partial_.damage().empty());
     }
     // Every pixel that changed lies in the damage.
-    const int stride = partial_.stride();
-    for (int y = 0; y < partial_.height(); ++y)
-      for (int x = 0; x < partial_.width(); ++x) {
-        size_t at = size_t(y) * stride + size_t(x) * 4;
-        if (std::memcmp(&before[at], pixels(partial_) + at, 4) == 0) continue;
-        bool covered = false;
-        for (const render::Rect& r : partial_.damage())
-          covered = covered || (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h);
-        ASSERT_TRUE(covered) << where << ": pixel " << x << "," << y << " changed outside the damage";
+    if (std::memcmp(before.data(), pixels(partial_), before.size()) != 0) {
+      const int w = partial_.width(), h = partial_.height(), stride = partial_.stride();
+      std::vector<char> covered(size_t(w) * h, 0);
+      for (const render::Rect& r : partial_.damage())
+        for (int y = std::max(0, r.y); y < std::min(h, r.y + r.h); ++y)
+          for (int x = std::max(0, r.x); x < std::min(w, r.x + r.w); ++x) covered[size_t(y) * w + x] = 1;
+      for (int y = 0; y < h; ++y) {
+        const size_t row = size_t(y) * stride;
+        if (std::memcmp(&before[row], pixels(partial_) + row, size_t(w) * 4) == 0) continue;
+        for (int x = 0; x < w; ++x)
+          if (!covered[size_t(y) * w + x] &&
+              std::memcmp(&before[row + x * 4], pixels(partial_) + row + x * 4, 4))
+            FAIL() << where << ": pixel " << x << "," << y << " changed outside the damage";
       }
+    }
     ++checked_;
   }
   void frame(const std::string& where) {

@@ -535,9 +535,17 @@ struct Renderer::Impl {
       pixman_image_set_clip_region32(frame, &dmg);
       pixman_color_t black = {0, 0, 0, 0xffff};
       pixman_image_fill_boxes(PIXMAN_OP_SRC, frame, &black, n, boxes);
+      // The stage is one pixel narrower than the window: what reaches past it
+      // is cut off, and the spare column stays black.
+      pixman_region32_t onStage;
+      pixman_region32_init(&onStage);
+      pixman_region32_intersect_rect(&onStage, &dmg, 0, 0, static_cast<int>(std::lround(rt::kStageWidth * scale)),
+                                     height);
+      pixman_image_set_clip_region32(frame, &onStage);
       for (const Item& it : items)
-        if (pixman_region32_contains_rectangle(&dmg, &it.box) != PIXMAN_REGION_OUT) composite(it);
+        if (pixman_region32_contains_rectangle(&onStage, &it.box) != PIXMAN_REGION_OUT) composite(it);
       pixman_image_set_clip_region32(frame, nullptr);
+      pixman_region32_fini(&onStage);
       cairo_surface_mark_dirty(image);
     }
     pixman_region32_fini(&dmg);

@@ -129,7 +129,7 @@ TEST_F(Screens, LookAsTheirReferences) {
     long allowed = long(want.width()) * want.height() / 2000;  // 0.05 %
     if (differing > allowed) cairo_surface_write_to_png(diff, diffPath.c_str());
     cairo_surface_destroy(diff);
-    EXPECT_LE(differing, allowed) << differing << " pixels differ; see " << diffPath;
+    EXPECT_LE(differing, allowed) << differing << " pixels differ; see " << kScreens / diffPath.filename();
   }
 }
 

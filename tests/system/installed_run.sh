@@ -8,13 +8,9 @@ set -u
 build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
 [ -x "$build/bipit" ] || { echo "skip: no program at $build/bipit"; exit 77; }
-for tool in Xvfb openbox xdotool xwininfo xprop wmctrl flock; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "skip: $tool is missing"; exit 77; }
-done
-LSAN_OPTIONS="suppressions=$src/tests/system/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-export LSAN_OPTIONS
 
 . "$src/tests/system/lib/display.sh"
+need_tools Xvfb openbox xdotool xwininfo xprop wmctrl flock
 fail() {
   echo "FAIL: $*"
   [ -f "$tmp/work/out.log" ] && { echo "--- game output"; grep -v '^ALSA lib' "$tmp/work/out.log"; }
@@ -33,15 +29,6 @@ mkdir -p "$tmp/work"
 (cd "$tmp/work" && PATH="$prefix/bin:$PATH" bipit >out.log 2>&1; echo $? >"$tmp/rc") &
 pids="$pids $!"
 
-main_window() {
-  for w in $(xdotool search --name '^Bipit$' 2>/dev/null); do
-    if xwininfo -id "$w" | grep -q 'Width: 770' && xwininfo -id "$w" | grep -q 'Height: 564'; then
-      echo "$w"
-      return 0
-    fi
-  done
-  return 1
-}
 until_ok 200 main_window || fail "no window \"Bipit\" of 770 x 564"
 wid=$(main_window)
 until_ok 100 test -s "$prefix/lib/bipit/bipit.top" || fail "no score file beside the installed program"

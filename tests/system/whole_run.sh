@@ -12,13 +12,9 @@ set -u
 build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
 [ -x "$build/bipit" ] || { echo "skip: no program at $build/bipit"; exit 77; }
-for tool in Xvfb openbox xkbcomp xdotool xwininfo wmctrl import convert compare od date; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "skip: $tool is missing"; exit 77; }
-done
-LSAN_OPTIONS="suppressions=$src/tests/system/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-export LSAN_OPTIONS
 
 . "$src/tests/system/lib/display.sh"
+need_tools Xvfb openbox xkbcomp xdotool xwininfo wmctrl import convert compare od date
 shots=$build/whole-run
 rm -rf "$shots"
 mkdir -p "$shots"
@@ -45,16 +41,6 @@ sed 's/\[ *semicolon, *colon *\]/[ oslash, Ooblique ]/; s/\[ *apostrophe, *quote
 if ! grep -q Ooblique "$tmp/nordic.xkb" || ! xkbcomp -w 0 "$tmp/nordic.xkb" "$DISPLAY"; then
   fail "cannot load a keyboard map with the letters of the name"
 fi
-
-main_window() {
-  for w in $(xdotool search --name '^Bipit$' 2>/dev/null); do
-    if xwininfo -id "$w" | grep -q 'Width: 770' && xwininfo -id "$w" | grep -q 'Height: 564'; then
-      echo "$w"
-      return 0
-    fi
-  done
-  return 1
-}
 
 start_game() {
   rm -f "$game/rc"

@@ -7,16 +7,10 @@
 # Usage: window.sh BUILD_DIR SOURCE_DIR. Exit 77: no virtual display here.
 set -u
 build=$(cd "$1" && pwd)
-for tool in Xvfb openbox xdotool xwininfo xprop wmctrl import convert; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "skip: $tool is missing"; exit 77; }
-done
-
 src=$(cd "$2" && pwd)
-# In a sanitizer build, libraries under the game may keep memory to the end.
-LSAN_OPTIONS="suppressions=$src/tests/system/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-export LSAN_OPTIONS
 
 . "$src/tests/system/lib/display.sh"
+need_tools Xvfb openbox xdotool xwininfo xprop wmctrl import convert
 fail() {
   echo "FAIL: $*"
   for f in "$tmp"/game*/out.log; do [ -f "$f" ] && { echo "--- $f"; grep -v '^ALSA lib' "$f"; }; done
@@ -37,17 +31,6 @@ start_game() {
   pids="$pids $game_pid"
   until_ok 200 main_window || fail "no window \"Bipit\" of 770 x 564"
   wid=$(main_window)
-}
-
-# The game's main window: named Bipit, 770 x 564 (a message box has the same name).
-main_window() {
-  for w in $(xdotool search --name '^Bipit$' 2>/dev/null); do
-    if xwininfo -id "$w" | grep -q 'Width: 770' && xwininfo -id "$w" | grep -q 'Height: 564'; then
-      echo "$w"
-      return 0
-    fi
-  done
-  return 1
 }
 
 geometry() { xwininfo -id "$wid" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}

@@ -6,26 +6,15 @@
 set -u
 build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
-for tool in Xvfb openbox xdotool xwininfo wmctrl import compare; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "skip: $tool is missing"; exit 77; }
-done
-LSAN_OPTIONS="suppressions=$src/tests/system/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-export LSAN_OPTIONS
 
 . "$src/tests/system/lib/display.sh"
+need_tools Xvfb openbox xdotool xwininfo wmctrl import compare
 fail() {
   echo "FAIL: $*"
   [ -f "$tmp/game/out.log" ] && { echo "--- game output"; grep -v '^ALSA lib' "$tmp/game/out.log"; }
   exit 1
 }
 start_display
-
-main_window() {
-  for w in $(xdotool search --name '^Bipit$' 2>/dev/null); do
-    xwininfo -id "$w" | grep -q 'Width: 770' && xwininfo -id "$w" | grep -q 'Height: 564' && { echo "$w"; return 0; }
-  done
-  return 1
-}
 
 # The pointer away from every button, so nothing is lit in either picture.
 xdotool mousemove 5 5

@@ -1,6 +1,18 @@
 # Shared by the system tests that need a screen: a temporary folder cleaned
-# up at exit with every background process, a wait helper, and a virtual
-# display with a window manager. Source it after `set -u`; it sets $tmp.
+# up at exit with every background process, a wait helper, a virtual display
+# with a window manager, and the game's main window. Source it after `set -u`
+# and after setting $src; it sets $tmp.
+
+# The sanitizer build's leak check skips what libraries under the game keep.
+LSAN_OPTIONS="suppressions=$src/tests/system/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS
+
+# Exit 77 (skip) unless every named tool is installed.
+need_tools() {
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skip: $tool is missing"; exit 77; }
+  done
+}
 
 tmp=$(mktemp -d)
 pids=""
@@ -33,4 +45,16 @@ start_display() {
   openbox >"$tmp/openbox.log" 2>&1 &
   pids="$pids $!"
   until_ok 100 wmctrl -m || fail "the window manager did not start"
+}
+
+# Prints the game's main window: named Bipit and 770 x 564 (a message box has
+# the same name).
+main_window() {
+  for w in $(xdotool search --name '^Bipit$' 2>/dev/null); do
+    if xwininfo -id "$w" | grep -q 'Width: 770' && xwininfo -id "$w" | grep -q 'Height: 564'; then
+      echo "$w"
+      return 0
+    fi
+  done
+  return 1
 }

@@ -539,8 +539,8 @@ struct Renderer::Impl {
       // is cut off, and the spare column stays black.
       pixman_region32_t onStage;
       pixman_region32_init(&onStage);
-      pixman_region32_intersect_rect(&onStage, &dmg, 0, 0, static_cast<int>(std::lround(rt::kStageWidth * scale)),
-                                     height);
+      pixman_region32_intersect_rect(&onStage, &dmg, 0, 0,
+                                     static_cast<int>(std::lround(rt::kStageWidth * scale)), height);
       pixman_image_set_clip_region32(frame, &onStage);
       for (const Item& it : items)
         if (pixman_region32_contains_rectangle(&onStage, &it.box) != PIXMAN_REGION_OUT) composite(it);

@@ -228,7 +228,8 @@ void Player::tick() {
     uint32_t version;
   };
   std::vector<Due> due;
-  for (ClipRef& r : snapshot(wantsEnterFrame)) due.push_back({r, r.get()->handlerVersion[size_t(Event::EnterFrame)]});
+  for (ClipRef& r : snapshot(wantsEnterFrame))
+    due.push_back({r, r.get()->handlerVersion[size_t(Event::EnterFrame)]});
 
   // Phase 1: advance timelines.
   for (ClipRef& r : snapshot(wantsAdvance)) {

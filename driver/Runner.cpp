@@ -111,7 +111,11 @@ std::string hostText(const std::u16string& s) {
 class Runner {
  public:
   Runner(std::ostream& out, std::ostream& err, const RunOptions& options)
-      : out_(out), err_(err), options_(options), platform_(out, realFiles_, "") {}
+      : out_(out),
+        err_(err),
+        options_(options),
+        checkEach_(options.checkEach),
+        platform_(out, realFiles_, "") {}
   ~Runner() {
     if (!tempDir_.empty()) {
       std::error_code ec;

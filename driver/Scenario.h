@@ -26,6 +26,8 @@ struct RunOptions {
   // Refuses the commands that name a path of their own (`dir`, `shot`), so
   // the run touches no file but those of its own temporary folder.
   bool confined = false;
+  // Starts as if the scenario began with `checkeach on`.
+  bool checkEach = false;
 };
 
 // Runs a scenario to its end, to an error or to the program's exit. Returns

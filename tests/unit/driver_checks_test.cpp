@@ -170,6 +170,22 @@ TEST(ConfinedRun, RefusesPathsAndSpendsOnlyItsBudget) {
   }
 }
 
+// The fuzzing mode's switch: checked from the first line on, as if the
+// scenario began with `checkeach on`.
+TEST(CheckedRun, AnOptionTurnsTheCheckOnFromTheStart) {
+  const std::string scenario =
+      "start\nframe 5\nkey space\nframe 3\nkey enter\nframe\nset ispaused 5\nframe\n";
+  for (bool on : {false, true}) {
+    std::istringstream in(scenario);
+    std::ostringstream out, err;
+    RunOptions o;
+    o.checkEach = on;
+    ASSERT_EQ(runScenario(in, out, err, o), 0);
+    EXPECT_EQ(out.str().find("! invariant: ispaused out of range: 5\n") != std::string::npos, on)
+        << out.str();
+  }
+}
+
 TEST(SessionFeed, PrintsWhatTheWholeScenarioPrints) {
   const std::string scenario = "start\nframe 5\nkey space\nframe 3\nget gamestate\nclose\nframe\n";
   std::istringstream in(scenario);

@@ -1,51 +1,30 @@
 // Long games with random keys: the grids and the stage must agree after every frame.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <random>
 #include <sstream>
 
-#include "host/Program.h"
-#include "movie/Movie.h"
-#include "platform/headless/Headless.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "driver/HeadlessProgram.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class RandomPlay : public ::testing::Test {
  protected:
-  RandomPlay()
-      : dir_(fs::temp_directory_path() / ("bipit-play-" + std::to_string(::getpid()))),
-        platform_(events_, files_, (fs::create_directories(dir_), dir_.string())),
-        program_(platform_.services()) {}
-  ~RandomPlay() override { fs::remove_all(dir_); }
+  RandomPlay() : session_(&events_) {}
+  void key(unsigned msg, int vk) { msg == host::WM_KEYDOWN ? session_.keyDown(vk) : session_.keyUp(vk); }
 
-  void frame() {
-    platform_.clock.advance(platform::headless::kUnitsPerFrame, [this] {
-      program_.frame();
-      return true;
-    });
-  }
-  void key(unsigned msg, int vk) { program_.post({msg, static_cast<uintptr_t>(vk)}); }
-
-  fs::path dir_;
   std::ostringstream events_;
-  platform::PosixFileSystem files_;
-  platform::headless::HeadlessPlatform platform_;
-  host::Program program_;
+  driver::HeadlessProgram session_;
+  host::Program& program_ = session_.program();
 };
 
 TEST_F(RandomPlay, GridsAndStageAgreeThroughManyGames) {
-  program_.start();
   std::mt19937 rng(7);
   const int steering[] = {37, 39, 38, 40, 32};  // left, right, up, down, space
   int games = 0;
   for (int f = 0; f < 30000 && !program_.terminated(); ++f) {
-    frame();
+    session_.frame();
     movie::Movie& m = program_.movie();
     if (m.gamestate != m.gamest) {
       // Menu or game over: start the next game at a random speed.

@@ -3,36 +3,23 @@
 // must cover every pixel that changed, since the window copies only those.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "host/Program.h"
-#include "movie/Movie.h"
-#include "platform/headless/Headless.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "driver/HeadlessProgram.h"
 #include "render/Renderer.h"
 #include "runtime/Player.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class DamageTest : public ::testing::Test {
  protected:
-  DamageTest()
-      : dir_(fs::temp_directory_path() / ("bipit-damage-" + std::to_string(::getpid()))),
-        platform_(events_, files_, (fs::create_directories(dir_), dir_.string())),
-        program_(platform_.services()) {
-    program_.start();
-  }
-  ~DamageTest() override { fs::remove_all(dir_); }
+  DamageTest() : session_(&events_) {}
 
   // Renders as the window does, then checks against a full redraw.
   void check(const std::string& where) {
@@ -65,10 +52,7 @@ class DamageTest : public ::testing::Test {
     ++checked_;
   }
   void frame(const std::string& where) {
-    platform_.clock.advance(platform::headless::kUnitsPerFrame, [this] {
-      program_.frame();
-      return true;
-    });
+    session_.frame();
     check(where);
     // As the window does in the pauses: pictures drawn ahead must be the ones
     // that would have been drawn when first shown.
@@ -100,11 +84,9 @@ class DamageTest : public ::testing::Test {
     return "nowhere";
   }
 
-  fs::path dir_;
   std::ostringstream events_;
-  platform::PosixFileSystem files_;
-  platform::headless::HeadlessPlatform platform_;
-  host::Program program_;
+  driver::HeadlessProgram session_;
+  host::Program& program_ = session_.program();
   render::Renderer partial_, full_;
   int checked_ = 0;
 };
@@ -156,10 +138,7 @@ TEST_F(DamageTest, PartialRedrawsMatchWholeOnesThroughEveryScreen) {
 
   // To the end of the game, then name entry with its caret, the table, the promotion.
   for (int f = 0; f < 4000 && movie().gamestate == movie().gamest && !HasFatalFailure(); ++f) {
-    platform_.clock.advance(platform::headless::kUnitsPerFrame, [this] {
-      program_.frame();
-      return true;
-    });
+    session_.frame();
     if (f % 5 == 0) press(40);
   }
   ASSERT_TRUE(player().find("gover")) << "the game should have ended";

@@ -13,7 +13,10 @@ driver=$1/bipit-driver
 kills=${3:-${BIPIT_CRASH_KILLS:-120}}
 [ -x "$driver" ] || { echo "no driver at $driver"; exit 77; }
 
-work=$(mktemp -d)
+# In the build folder rather than a temporary one that may live in memory:
+# on a real disk each save waits for its data to reach it, which widens the
+# moments a kill can fall into.
+work=$(mktemp -d "$1/crash-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 # The starting table: b10 .. b1 with 20010 .. 20001 points.
@@ -35,7 +38,7 @@ mkdir "$work/base"
   echo start
   echo "frame 5"
   i=1
-  while [ $i -le 20000 ]; do
+  while [ $i -le 60000 ]; do
     echo "set maxscore $((30000 + i))"
     echo "set maxname r$i"
     echo "call showTopTen"

@@ -31,9 +31,8 @@ inline void stackPits(Session& s) {
         if (col != (row * 5) % 12) m.paintSq(p, (row + col) % 9, col, row);
 }
 
-// Three full rows in each pit of a stacked game, struck and bursting.
-inline void clearSixRows(Session& s) {
-  movie::Movie& m = s.movie();
+// Three full rows in each pit of a running game, struck by their bolts.
+inline void strikeSixRows(movie::Movie& m) {
   m.wipeFigs();
   for (int p = 0; p < 2; ++p) {
     for (int row = 21; row < 24; ++row) {
@@ -44,6 +43,12 @@ inline void clearSixRows(Session& s) {
   }
   m.nexttime = 0;
   m.lightning1();
+}
+
+// The same rows bursting.
+inline void clearSixRows(Session& s) {
+  movie::Movie& m = s.movie();
+  strikeSixRows(m);
   m.nexttime = 0;
   m.explode();
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Scenes.h"
 #include "driver/HeadlessProgram.h"
 #include "render/Renderer.h"
 #include "runtime/Player.h"
@@ -119,17 +120,7 @@ TEST_F(DamageTest, PartialRedrawsMatchWholeOnesThroughEveryScreen) {
 
   // Three full rows in each pit, struck and bursting, then closed up.
   if (movie().gamestate == movie().gamest) {
-    movie::Movie& m = movie();
-    m.wipeFigs();
-    for (int p = 0; p < 2; ++p) {
-      for (int row = 21; row < 24; ++row) {
-        for (int col = 0; col < 12; ++col) m.paintSq(p, (row + col) % 9, col, row);
-        m.layers[p][row] = 1;
-      }
-      m.numlayers[p] = 3;
-    }
-    m.nexttime = 0;
-    m.lightning1();
+    bench::strikeSixRows(movie());
     frames(40, "clearing");
   }
   press(80);

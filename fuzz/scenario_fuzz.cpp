@@ -5,7 +5,8 @@
 // "frame 99999999" costs what any other does. A scenario that arranges no
 // state of its own (no `set`, `call` or `pit`) plays only what a player
 // could, so there the invariant check after every frame and input must hold
-// too.
+// too; `echo`, which can print a line that looks like a violation, leaves
+// that check out as well.
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int number = 0;
   for (std::string raw; std::getline(lines, raw);)
     if (auto l = driver::splitLine(raw, ++number))
-      arranged = arranged || l->words[0] == "set" || l->words[0] == "call" || l->words[0] == "pit";
+      for (const char* w : {"set", "call", "pit", "echo"}) arranged = arranged || l->words[0] == w;
 
   std::istringstream in(scenario);
   std::ostringstream out, err;

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
 #include "host/Program.h"
 #include "platform/sdl/Input.h"
+#include "platform/sdl/XErrors.h"
 #include "render/Renderer.h"
 #include "runtime/Player.h"
 
@@ -34,6 +36,8 @@ SdlLibrary::SdlLibrary() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_APP_NAME, "Bipit");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("no display: ") + SDL_GetError());
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11")
+    reportXErrorsAndGoOn();
   wakeEvent = SDL_RegisterEvents(1);
 }
 

@@ -39,12 +39,13 @@ until_ok() {
 start_display() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
   pids="$pids $!"
-  until_ok 100 test -s "$tmp/display" || { echo "skip: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 77; }
+  until_ok 400 test -s "$tmp/display" || { echo "skip: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 77; }
   DISPLAY=:$(cat "$tmp/display")
   export DISPLAY
   openbox >"$tmp/openbox.log" 2>&1 &
   pids="$pids $!"
-  until_ok 100 wmctrl -m || fail "the window manager did not start"
+  # A loaded machine (the whole suite at once) can take its time here.
+  until_ok 400 wmctrl -m || { cat "$tmp/openbox.log"; fail "the window manager did not start"; }
 }
 
 # Prints the game's main window: named Bipit and 770 x 564 (a message box has

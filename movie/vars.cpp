@@ -37,90 +37,103 @@ std::string shapeText(const Shape& s) {
 }
 
 struct Var {
-  std::function<std::string()> get;
-  std::function<void(const std::string&)> set;  // empty: read only
+  std::function<std::string(const Movie&)> get;
+  std::function<void(Movie&, const std::string&)> set;  // empty: read only
 };
 
-std::map<std::string, Var> variables(Movie& m) {
+// Every variable by name, built once; each entry reads or writes the movie
+// it is given.
+std::map<std::string, Var> makeVariables() {
   std::map<std::string, Var> v;
-  auto num = [&v](const char* name, Num& n) {
-    v[name] = {[&n] { return rt::toText(n); }, [&n](const std::string& t) { n = rt::parseNumber(t); }};
+  auto num = [&v](const char* name, Num Movie::*n) {
+    v[name] = {[n](const Movie& m) { return rt::toText(m.*n); },
+               [n](Movie& m, const std::string& t) { m.*n = rt::parseNumber(t); }};
   };
-  auto value = [&v](const char* name, Value& x) {
-    v[name] = {[&x] { return x.toText(); }, [&x](const std::string& t) { x = Value(t); }};
+  auto value = [&v](const char* name, Value Movie::*x) {
+    v[name] = {[x](const Movie& m) { return (m.*x).toText(); },
+               [x](Movie& m, const std::string& t) { m.*x = Value(t); }};
   };
-  auto list = [&v](const char* name, auto& arr) { v[name] = {[&arr] { return joinNums(arr); }, {}}; };
-  num("menust", m.menust);
-  num("gamest", m.gamest);
-  num("gamestate", m.gamestate);
-  num("ispaused", m.ispaused);
-  num("kv", m.kv);
-  num("xx", m.xx);
-  num("yy", m.yy);
-  list("pitx", m.pitx);
-  list("pity", m.pity);
-  num("depth0", m.depth0);
-  num("depth1", m.depth1);
-  num("depth2", m.depth2);
-  num("depth3", m.depth3);
-  num("depth4", m.depth4);
-  num("depth5", m.depth5);
-  list("dp", m.dp);
-  list("numlayers", m.numlayers);
-  v["layers"] = {[&m] { return joinNums(m.layers[0]) + "," + joinNums(m.layers[1]); }, {}};
-  list("mffn", m.mffn);
-  list("ffn", m.ffn);
-  list("figsx", m.figsx);
-  list("figsy", m.figsy);
-  list("colors", m.colors);
+  auto list = [&v](const char* name, auto Movie::*arr) {
+    v[name] = {[arr](const Movie& m) { return joinNums(m.*arr); }, {}};
+  };
+  num("menust", &Movie::menust);
+  num("gamest", &Movie::gamest);
+  num("gamestate", &Movie::gamestate);
+  num("ispaused", &Movie::ispaused);
+  num("kv", &Movie::kv);
+  num("xx", &Movie::xx);
+  num("yy", &Movie::yy);
+  list("pitx", &Movie::pitx);
+  list("pity", &Movie::pity);
+  num("depth0", &Movie::depth0);
+  num("depth1", &Movie::depth1);
+  num("depth2", &Movie::depth2);
+  num("depth3", &Movie::depth3);
+  num("depth4", &Movie::depth4);
+  num("depth5", &Movie::depth5);
+  list("dp", &Movie::dp);
+  list("numlayers", &Movie::numlayers);
+  v["layers"] = {[](const Movie& m) { return joinNums(m.layers[0]) + "," + joinNums(m.layers[1]); }, {}};
+  list("mffn", &Movie::mffn);
+  list("ffn", &Movie::ffn);
+  list("figsx", &Movie::figsx);
+  list("figsy", &Movie::figsy);
+  list("colors", &Movie::colors);
   // A pit's shape, like its kind, is unset until the first spawn.
-  auto figsText = [&m](int k) { return m.mffn[k].isSet() ? shapeText(m.figs[k]) : std::string(); };
-  v["figs"] = {[figsText] { return figsText(0) + "," + figsText(1); }, {}};
-  num("speed0", m.speed0);
-  num("speed", m.speed);
-  num("pieces", m.pieces);
-  num("lines", m.lines);
-  num("score", m.score);
-  num("currscore", m.currscore);
-  value("soundenabled", m.soundenabled);
-  num("soundenabled0", m.soundenabled0);
-  num("controlenabled", m.controlenabled);
-  num("timestep", m.timestep);
-  num("nexttime", m.nexttime);
-  num("numact", m.numact);
-  v["kx"] = {[&m] { return joinInts(m.kx); }, {}};
-  v["ky"] = {[&m] { return joinInts(m.ky); }, {}};
-  v["nk"] = {[&m] { return joinInts(m.nk); }, {}};
-  v["topnames"] = {[&m] { return joinTexts(m.topnames); }, {}};
-  v["topscores"] = {[&m] { return joinTexts(m.topscores); }, {}};
-  num("dropind", m.dropind);
-  num("lastind", m.lastind);
-  num("stepind", m.stepind);
-  num("ctremove", m.ctremove);
-  num("keyisdown", m.keyisdown);
-  num("maxscore", m.maxscore);
-  value("maxname", m.maxname);
-  num("scoreupdated", m.scoreupdated);
-  value("topnames1", m.topnames1);
-  value("topscores1", m.topscores1);
-  num("numfish", m.numfish);
-  v["links"] = {[&m] { return joinTexts(m.links); }, {}};
-  list("ctfish", m.ctfish);
-  list("dxfish", m.dxfish);
-  v["menuorOver.name"] = {[&m] { return m.menuorOverName; },
-                          [&m](const std::string& t) { m.menuorOverName = t; }};
-  v["rel.name"] = {[&m] { return m.relName; }, [&m](const std::string& t) { m.relName = t; }};
-  num("wait.islight", m.waitIslight);
+  auto figsText = [](const Movie& m, int k) {
+    return m.mffn[k].isSet() ? shapeText(m.figs[k]) : std::string();
+  };
+  v["figs"] = {[figsText](const Movie& m) { return figsText(m, 0) + "," + figsText(m, 1); }, {}};
+  num("speed0", &Movie::speed0);
+  num("speed", &Movie::speed);
+  num("pieces", &Movie::pieces);
+  num("lines", &Movie::lines);
+  num("score", &Movie::score);
+  num("currscore", &Movie::currscore);
+  value("soundenabled", &Movie::soundenabled);
+  num("soundenabled0", &Movie::soundenabled0);
+  num("controlenabled", &Movie::controlenabled);
+  num("timestep", &Movie::timestep);
+  num("nexttime", &Movie::nexttime);
+  num("numact", &Movie::numact);
+  v["kx"] = {[](const Movie& m) { return joinInts(m.kx); }, {}};
+  v["ky"] = {[](const Movie& m) { return joinInts(m.ky); }, {}};
+  v["nk"] = {[](const Movie& m) { return joinInts(m.nk); }, {}};
+  v["topnames"] = {[](const Movie& m) { return joinTexts(m.topnames); }, {}};
+  v["topscores"] = {[](const Movie& m) { return joinTexts(m.topscores); }, {}};
+  num("dropind", &Movie::dropind);
+  num("lastind", &Movie::lastind);
+  num("stepind", &Movie::stepind);
+  num("ctremove", &Movie::ctremove);
+  num("keyisdown", &Movie::keyisdown);
+  num("maxscore", &Movie::maxscore);
+  value("maxname", &Movie::maxname);
+  num("scoreupdated", &Movie::scoreupdated);
+  value("topnames1", &Movie::topnames1);
+  value("topscores1", &Movie::topscores1);
+  num("numfish", &Movie::numfish);
+  v["links"] = {[](const Movie& m) { return joinTexts(m.links); }, {}};
+  list("ctfish", &Movie::ctfish);
+  list("dxfish", &Movie::dxfish);
+  v["menuorOver.name"] = {[](const Movie& m) { return m.menuorOverName; },
+                          [](Movie& m, const std::string& t) { m.menuorOverName = t; }};
+  v["rel.name"] = {[](const Movie& m) { return m.relName; },
+                   [](Movie& m, const std::string& t) { m.relName = t; }};
+  num("wait.islight", &Movie::waitIslight);
   return v;
+}
+
+const std::map<std::string, Var>& variables() {
+  static const std::map<std::string, Var> table = makeVariables();
+  return table;
 }
 
 }  // namespace
 
 bool Movie::getVariable(const std::string& name, std::string& out) const {
-  // Built per call: reads come from the host and the driver, never per frame.
-  auto vars = variables(const_cast<Movie&>(*this));
+  const auto& vars = variables();
   if (auto it = vars.find(name); it != vars.end()) {
-    out = it->second.get();
+    out = it->second.get(*this);
     return true;
   }
   if (auto it = otherVars.find(name); it != otherVars.end()) {
@@ -131,9 +144,9 @@ bool Movie::getVariable(const std::string& name, std::string& out) const {
 }
 
 void Movie::setVariable(const std::string& name, const std::string& text) {
-  auto vars = variables(*this);
+  const auto& vars = variables();
   if (auto it = vars.find(name); it != vars.end() && it->second.set) {
-    it->second.set(text);
+    it->second.set(*this, text);
     return;
   }
   otherVars[name] = Value(text);

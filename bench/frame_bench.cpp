@@ -101,6 +101,15 @@ void BM_Frame_TitleExplosions(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame_TitleExplosions)->Unit(benchmark::kMicrosecond);
 
+// Frames as the window runs them: the tick, then the picture of what changed.
+void runFrames(benchmark::State& state, Session& s, render::Renderer& r) {
+  r.render(s.player());
+  for (auto _ : state) {
+    s.frame();
+    benchmark::DoNotOptimize(r.render(s.player()));
+  }
+}
+
 // A running game as it plays: most frames only wait, some move the pair.
 void BM_Frame_GameTwoThirdsFull(benchmark::State& state) {
   Session s;
@@ -128,11 +137,7 @@ void BM_Frame_PromotionScreen(benchmark::State& state) {
   s.movie().reclama();
   s.frames(2);
   render::Renderer r;
-  r.render(s.player());
-  for (auto _ : state) {
-    s.frame();  // the fish swim every frame
-    benchmark::DoNotOptimize(r.render(s.player()));
-  }
+  runFrames(state, s, r);  // the fish swim every frame
 }
 BENCHMARK(BM_Frame_PromotionScreen)->Unit(benchmark::kMicrosecond);
 
@@ -142,11 +147,7 @@ void BM_Frame_NothingChanged(benchmark::State& state) {
   Session s;
   toMenu(s);
   render::Renderer r;
-  r.render(s.player());
-  for (auto _ : state) {
-    s.frame();
-    benchmark::DoNotOptimize(r.render(s.player()));
-  }
+  runFrames(state, s, r);
 }
 BENCHMARK(BM_Frame_NothingChanged)->Unit(benchmark::kMicrosecond);
 

@@ -36,14 +36,19 @@ TEST(SplitLine, WordsCommentsAndBlanks) {
       {"type ab#c", {"type", "ab#c"}},  // inside a word, # is a character
       {"key left\r", {"key", "left"}},  // a file saved with CRLF
   };
+  std::vector<std::vector<std::string>> got, want;
   for (const Case& c : cases) {
     auto l = splitLine(c.raw, 7);
     ASSERT_TRUE(l) << c.raw;
-    EXPECT_EQ(l->words, c.words) << c.raw;
     EXPECT_EQ(l->number, 7);
+    got.push_back(l->words);
+    want.push_back(c.words);
   }
+  EXPECT_EQ(got, want);
+  std::vector<std::string> kept;
   for (const char* none : {"", "   ", "\t", "# a comment", "   # indented comment", "\r"})
-    EXPECT_FALSE(splitLine(none, 1)) << '"' << none << '"';
+    if (splitLine(none, 1)) kept.push_back(none);
+  EXPECT_TRUE(kept.empty()) << "lines without a command: " << kept.size() << " gave one";
 }
 
 TEST(SplitLine, RestOfTheLineKeepsInnerBlanks) {
@@ -69,7 +74,12 @@ TEST(KeyNames, NamesAndNumbers) {
       {"255", 255}, {"256", {}},  {"-1", {}},    {"kp", {}},   {"kp10", {}},  {"f2", {}},
       {"", {}},     {"Left", {}}, {"ab", {}},    {"1.5", {}},  {"0x20", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(keyCodeByName(c.name), c.vk) << c.name;
+  std::vector<std::pair<std::string, std::optional<int>>> got, want;
+  for (const Case& c : cases) {
+    got.emplace_back(c.name, keyCodeByName(c.name));
+    want.emplace_back(c.name, c.vk);
+  }
+  EXPECT_EQ(got, want);
 }
 
 TEST(TypedText, CharactersWithTheirKeys) {
@@ -126,12 +136,15 @@ TEST(Reader, ErrorLinesCarryTheLineNumberAndStopTheRun) {
       {"clock now\n", "error: 1: clock takes 0 arguments\n"},
       {"key left\n", "error: 1: the program has not started\n"},
   };
+  std::vector<std::string> got, want;
   for (const Case& c : cases) {
     Outcome r = run(c.scenario);
     EXPECT_EQ(r.status, 2) << c.scenario;
-    EXPECT_EQ(r.out, c.out) << c.scenario;
     EXPECT_NE(r.err.find("line"), std::string::npos) << "a diagnostic on stderr too";
+    got.push_back(r.out);
+    want.push_back(c.out);
   }
+  EXPECT_EQ(got, want);
 }
 
 TEST(Reader, SetUpCommandsPrintNothingAndTheRunEndsWithZero) {

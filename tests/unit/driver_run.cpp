@@ -121,6 +121,7 @@ TEST(DriverClock, HundredThousandFramesTakeNoWallTime) {
       {"title and menu", "start\n", 0},
       {"a paused game", "start\nframe 5\nkey space\nframe 2\nkey enter\nframe 3\nkey p\n", 10},
   };
+  size_t timed = 0;
   for (const Case& c : cases) {
     auto t0 = std::chrono::steady_clock::now();
     Outcome r = run(c.scenario + "frame 100000\nclock\n");
@@ -130,7 +131,9 @@ TEST(DriverClock, HundredThousandFramesTakeNoWallTime) {
     EXPECT_NE(r.out.find(clockLine(frames, frames * 1000.0)), std::string::npos) << c.what;
     EXPECT_LT(seconds, kSecondsAllowed) << c.what << ": loose on purpose";
     std::cerr << "[ info ] " << c.what << ": 100000 frames in " << seconds << " s\n";
+    ++timed;
   }
+  EXPECT_EQ(timed, std::size(cases));
 }
 
 std::string readFile(const std::filesystem::path& p) {

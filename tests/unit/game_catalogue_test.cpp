@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "movie/Movie.h"
 
 namespace {
@@ -20,20 +23,28 @@ int blocks(const Shape& s) {
 
 TEST(Catalogue, EachShapeHasOneSuccessorInEveryCycleThatHoldsIt) {
   const int successor[9] = {0, 2, 1, 4, 3, 6, 7, 8, 5};
+  std::vector<int> got, want;
   for (int kind = 0; kind < 9; ++kind)
     for (int step = 0; step < 4; ++step) {
-      int shape = mff[kind][step], next = mff[kind][(step + 1) % 4];
-      EXPECT_EQ(next, successor[shape]) << "kind " << kind << " step " << step;
+      got.push_back(mff[kind][(step + 1) % 4]);
+      want.push_back(successor[mff[kind][step]]);
     }
+  EXPECT_EQ(got, want) << "entry 4 x kind + step";
 }
 
 TEST(Catalogue, KindsKeepTheirBlockCountThroughTheCycle) {
   const int expected[9] = {1, 2, 2, 3, 3, 3, 3, 3, 3};
+  std::vector<int> got, want;
   for (int kind = 0; kind < 9; ++kind)
-    for (int step = 0; step < 4; ++step) EXPECT_EQ(blocks(mf[mff[kind][step]]), expected[kind]) << kind;
+    for (int step = 0; step < 4; ++step) {
+      got.push_back(blocks(mf[mff[kind][step]]));
+      want.push_back(expected[kind]);
+    }
+  EXPECT_EQ(got, want) << "entry 4 x kind + step";
 }
 
 TEST(Catalogue, MasksNeverHoldTheirOwnShapesCellsButEveryNewCell) {
+  std::vector<std::string> wrong;
   for (int n = 0; n < 9; ++n) {
     const Shape& now = mf[n];
     int succ = -1;
@@ -42,22 +53,25 @@ TEST(Catalogue, MasksNeverHoldTheirOwnShapesCellsButEveryNewCell) {
     ASSERT_GE(succ, 0);
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) {
-        if (now[i][j]) {
-          EXPECT_EQ(ppf[n][i][j], 0) << "mask " << n << " covers its own cell " << i << "," << j;
-        }
-        if (mf[succ][i][j] && !now[i][j]) {
-          EXPECT_EQ(ppf[n][i][j], 1) << "mask " << n << " misses " << i << "," << j;
-        }
+        std::string cell =
+            "mask " + std::to_string(n) + " cell " + std::to_string(i) + "," + std::to_string(j);
+        if (now[i][j] && ppf[n][i][j] != 0) wrong.push_back(cell + " is its own shape's");
+        if (mf[succ][i][j] && !now[i][j] && ppf[n][i][j] != 1)
+          wrong.push_back(cell + " is new but not in it");
       }
   }
+  EXPECT_EQ(wrong, std::vector<std::string>{});
 }
 
 TEST(Catalogue, TurningBringsEachPieceBackToItsShape) {
+  // The number of turns after which each kind first shows its spawn shape again.
+  std::vector<int> got;
   for (int kind = 0; kind < 9; ++kind) {
-    int period = kind == 0 ? 1 : kind <= 4 ? 2 : 4;
-    EXPECT_EQ(mff[kind][period % 4], mff[kind][0]) << kind;
-    for (int p = 1; p < period; ++p) EXPECT_NE(mff[kind][p], mff[kind][0]) << kind;
+    int p = 1;
+    while (p < 4 && mff[kind][p] != mff[kind][0]) ++p;
+    got.push_back(p);
   }
+  EXPECT_EQ(got, (std::vector<int>{1, 2, 2, 2, 2, 4, 4, 4, 4}));
 }
 
 TEST(Catalogue, ShapeNumberFindsEveryShapeAndNothingElse) {

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <sstream>
+#include <string>
 
 #include "driver/HeadlessProgram.h"
 
@@ -23,7 +24,8 @@ TEST_F(RandomPlay, GridsAndStageAgreeThroughManyGames) {
   std::mt19937 rng(7);
   const int steering[] = {37, 39, 38, 40, 32};  // left, right, up, down, space
   int games = 0;
-  for (int f = 0; f < 30000 && !program_.terminated(); ++f) {
+  std::string firstBreak;
+  for (int f = 0; f < 30000 && !program_.terminated() && firstBreak.empty(); ++f) {
     session_.frame();
     movie::Movie& m = program_.movie();
     if (m.gamestate != m.gamest) {
@@ -37,9 +39,10 @@ TEST_F(RandomPlay, GridsAndStageAgreeThroughManyGames) {
       if (rng() % 4) key(host::WM_KEYUP, vk);
     }
     std::vector<std::string> bad = m.checkInvariants();
-    ASSERT_TRUE(bad.empty()) << "frame " << f << ": " << bad.front();
+    if (!bad.empty()) firstBreak = "frame " + std::to_string(f) + ": " + bad.front();
     events_.str("");
   }
+  EXPECT_EQ(firstBreak, "");
   EXPECT_GT(games, 3) << "random play should finish several games";
 }
 

@@ -56,6 +56,7 @@ TEST(VirtualClock, AdvanceRunsEveryGridPointPassedOrReached) {
       {0, 52 * 19, 1, {1}, 53 * 19},     // from between grid points
       {2, 0, 1000, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}, 2000 + 19000},
   };
+  size_t checked = 0;
   for (const Case& t : cases) {
     VirtualClock c;
     for (int64_t k = 0; k < t.fromFrames; ++k) c.toNextFrame();
@@ -70,7 +71,9 @@ TEST(VirtualClock, AdvanceRunsEveryGridPointPassedOrReached) {
     EXPECT_EQ(seen, t.frames) << "from " << t.fromFrames << " + " << t.extraUnits << " advance " << t.ms;
     for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seenUnits[i], seen[i] * kUnitsPerFrame);
     EXPECT_EQ(c.units(), t.endUnits);
+    ++checked;
   }
+  EXPECT_EQ(checked, std::size(cases));
 }
 
 TEST(VirtualClock, AdvanceStopsAtTheFrameThatSaysStop) {
@@ -187,14 +190,17 @@ TEST(EventLines, EmptyLastFieldsLeaveNoTrailingBlank) {
       {"", "", "Bipit", "", "> dialog Bipit\n"},
       {"", "", "Bipit", "two\r\nlines\n", "> dialog Bipit | two\\nlines\\n\n"},
   };
+  std::vector<std::string> got, want;
   for (const Case& c : cases) {
     std::ostringstream out;
     if (!c.url.empty())
       RecordingBrowser(out).open(c.url, c.target);
     else
       AnsweringDialogs(out).show(c.caption, c.text, DialogIcon::Error);
-    EXPECT_EQ(out.str(), c.expected);
+    got.push_back(out.str());
+    want.push_back(c.expected);
   }
+  EXPECT_EQ(got, want);
 }
 
 // ---- Files -----------------------------------------------------------------

@@ -1,0 +1,232 @@
+// The turn cycle at its exact moments and the draws it makes: which pairs a
+// spawn draws again, every step acting at the very frame of its deadline and
+// not one before, the score-up strictly after its moment, the bursts' waits
+// in whole frames, all three score-up digits, and the order of the bursts'
+// random draws.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+
+namespace {
+
+using testing_game::Game;
+using testing_game::kindDraw;
+
+// One pit holding the lying bar and the other the standing bar, in either
+// order, is drawn again, once; no other pair is.
+TEST(Spawn, OnlyCrossedBarsAreDrawnAgainAndOnlyOnce) {
+  struct Draws {
+    int a, b, c, d;  // first draw, second draw
+  };
+  std::vector<Draws> cases;
+  for (int a = 0; a < 9; ++a)
+    for (int b = 0; b < 9; ++b) cases.push_back({a, b, (a + 1) % 9, (b + 2) % 9});
+  cases.push_back({3, 4, 3, 4});
+  cases.push_back({4, 3, 4, 3});
+  cases.push_back({3, 4, 4, 3});
+  const double sentinel = 0.123;
+  std::vector<std::string> got, want;
+  for (const Draws& c : cases) {
+    Game g;
+    for (int kind : {c.a, c.b, c.c, c.d}) g.session().queueRandom(kindDraw(kind));
+    g.session().queueRandom(sentinel);
+    g.m().startGame(0);
+    const bool again = (c.a == 3 && c.b == 4) || (c.a == 4 && c.b == 3);
+    const double next = g.m().player.random();  // the first number the spawn left
+    std::string what = "drawn " + std::to_string(c.a) + "," + std::to_string(c.b) + " then " +
+                       std::to_string(c.c) + "," + std::to_string(c.d);
+    got.push_back(what + ": kinds " + rt::formatNumber(g.m().mffn[0]) + "," +
+                  rt::formatNumber(g.m().mffn[1]) +
+                  (next == sentinel        ? ", four draws"
+                   : next == kindDraw(c.c) ? ", two draws"
+                                           : ", other draws"));
+    want.push_back(what + ": kinds " + std::to_string(again ? c.c : c.a) + "," +
+                   std::to_string(again ? c.d : c.b) + (again ? ", four draws" : ", two draws"));
+  }
+  EXPECT_EQ(got, want);
+}
+
+// Single blocks over a bottom row that lacks column 6 in both pits: the drop
+// fills both rows.
+void dropOntoFullRows(Game& g) {
+  g.start(0, 0);
+  g.row(0, 23, "######.#####");
+  g.row(1, 23, "######.#####");
+  g.m().dropFigs();
+}
+
+struct Step {
+  const char* slot;  // the routine waiting for its deadline
+  const char* next;  // what it puts into the slot
+  double delay;      // its next deadline, from the moment it acts; -1: 0, the next frame
+};
+
+// Runs each step of a chain with its deadline put a millisecond after the next
+// frame (it must wait) and then exactly on the next frame (it must act there).
+std::vector<std::string> exactMoments(Game& g, const std::vector<Step>& steps,
+                                      std::vector<std::string>& want) {
+  std::vector<std::string> got;
+  for (const Step& s : steps) {
+    std::string at = g.slot();
+    g.m().nexttime = g.nextFrameMs() + 1;
+    g.frame();
+    got.push_back(at + " a millisecond before its deadline: " + g.slot());
+    want.push_back(std::string(s.slot) + " a millisecond before its deadline: " + s.slot);
+    g.m().nexttime = g.nextFrameMs();
+    g.frame();
+    double delay = g.m().nexttime == 0 ? -1 : g.m().nexttime - g.now();
+    got.push_back(at + " at its deadline: " + g.slot() + " +" + rt::formatNumber(delay));
+    want.push_back(std::string(s.slot) + " at its deadline: " + s.next + " +" + rt::formatNumber(s.delay));
+  }
+  return got;
+}
+
+TEST(Timing, EveryStepActsAtTheFrameOfItsDeadlineAndNotBefore) {
+  Game g;
+  dropOntoFullRows(g);
+  std::vector<std::string> want;
+  std::vector<std::string> got = exactMoments(g,
+                                              {{"waitForAction", "lightning1", 100},
+                                               {"lightning1", "explode", 300},
+                                               {"explode", "removeLayers", 1000}},
+                                              want);
+  // The score-up comes strictly after 500 ms before the compaction: not at a
+  // frame that lands on that moment, at the next one.
+  g.m().nexttime = g.nextFrameMs() + 500;
+  g.frame();
+  got.push_back("score-up at 500 ms before the compaction: " + rt::formatNumber(g.m().scoreupdated));
+  g.frame();
+  got.push_back("score-up a frame later: " + rt::formatNumber(g.m().scoreupdated));
+  want.push_back("score-up at 500 ms before the compaction: 0");
+  want.push_back("score-up a frame later: 1");
+  std::vector<std::string> rest = exactMoments(g,
+                                               {{"removeLayers", "updateScore", -1},
+                                                {"updateScore", "newFigs", 100},
+                                                {"newFigs", "downFigs", 2000},
+                                                {"downFigs", "downFigs", 2000}},
+                                               want);
+  got.insert(got.end(), rest.begin(), rest.end());
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(g.m().lines, 2) << "the compaction ran";
+}
+
+TEST(Timing, ATurnWithoutFullRowsMeetsItsDeadlinesExactly) {
+  Game g;
+  g.start(2, 5);
+  g.m().dropFigs();
+  std::vector<std::string> want;
+  std::vector<std::string> got =
+      exactMoments(g, {{"waitForAction", "updateScore", 400}, {"updateScore", "newFigs", 100}}, want);
+  EXPECT_EQ(got, want);
+}
+
+// A block sent to burst with a wait of t0 frames waits ceil(t0) frames and
+// bursts on the next one; a whole number waits exactly that many.
+TEST(Bursts, AWaitOfT0FramesBurstsCeilT0PlusOneFramesAfterTheSend) {
+  const double waits[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0.5, 9.99};
+  Game g;
+  g.start(0, 0);
+  g.row(0, 23, "######.#####");
+  g.m().dropFigs();
+  for (const char* step : {"waitForAction", "lightning1"}) {
+    ASSERT_EQ(g.slot(), step);
+    g.m().nexttime = 0;
+    g.frame();
+  }
+  ASSERT_EQ(g.slot(), "explode");
+  for (double t0 : waits) g.session().queueRandom(t0 / 10);
+  std::vector<rt::ClipRef> blocks(g.m().pits[0][23].begin(), g.m().pits[0][23].end());
+  g.m().nexttime = 0;
+  g.frame();  // the send
+  ASSERT_EQ(g.slot(), "removeLayers");
+  std::vector<int> burst(12, -1);
+  for (int f = 1; f <= 20; ++f) {
+    g.frame();
+    for (int c = 0; c < 12; ++c)
+      if (burst[c] < 0 && blocks[c].get() && blocks[c].get()->frame >= 4) burst[c] = f;
+  }
+  std::vector<std::string> got, want;
+  for (int c = 0; c < 12; ++c) {
+    got.push_back("wait " + rt::formatNumber(waits[c]) + ": frame " + std::to_string(burst[c]));
+    want.push_back("wait " + rt::formatNumber(waits[c]) + ": frame " +
+                   std::to_string(static_cast<int>(std::ceil(waits[c])) + 1));
+  }
+  EXPECT_EQ(got, want);
+}
+
+// Blocks draw their waits pit 0 first, then pit 1; in each pit the flagged
+// rows from the top, each from the left.
+TEST(Bursts, WaitsAreDrawnPitByPitRowByRowFromTheLeft) {
+  Game g;
+  g.start(4, 4);  // standing bars, column 6, falling to rows 21-23
+  g.row(0, 21, "######.#####");
+  g.row(0, 22, ".#####.#####");
+  g.row(0, 23, "######.#####");
+  g.row(1, 22, "######.#####");
+  g.m().dropFigs();
+  for (int k = 0; k < 2; ++k) g.m().nexttime = 0, g.frame();
+  ASSERT_EQ(g.slot(), "explode");
+  const int order[3][2] = {{0, 21}, {0, 23}, {1, 22}};
+  std::vector<double> draws;
+  for (int n = 0; n < 36; ++n) draws.push_back((n + 0.5) / 40);
+  for (double r : draws) g.session().queueRandom(r);
+  g.m().nexttime = 0;
+  g.frame();
+  // Whatever the first frame of the wait takes off, it takes off every block alike.
+  std::set<double> offsets;
+  std::vector<std::string> unsent;
+  for (int n = 0; n < 36; ++n) {
+    const rt::ClipRef& b = g.m().pits[order[n / 12][0]][order[n / 12][1]][n % 12];
+    if (!b.get() || b.get()->frame < 2) unsent.push_back(std::to_string(n));
+    offsets.insert(std::round((b.num("t") - draws[n] * 10) * 1e9) / 1e9);
+  }
+  EXPECT_EQ(unsent, std::vector<std::string>{});
+  EXPECT_EQ(offsets.size(), 1u) << "a block's wait is not the draw of its place in the order";
+  EXPECT_TRUE(offsets.count(0) || offsets.count(-1));
+}
+
+// The units, tens and hundreds of the pair's points all fly up, in both paths
+// that show the score-up; the other displays stay.
+TEST(ScoreUp, EveryShownDigitOfThePointsRisesInBothPaths) {
+  struct Path {
+    const char* name;
+    bool rows;
+  };
+  std::vector<std::string> got, want;
+  for (const Path& path : {Path{"no full row", false}, Path{"full rows", true}})
+    for (double points : {0, 7, 45, 123, 200}) {
+      Game g;
+      if (path.rows)
+        dropOntoFullRows(g);
+      else
+        g.start(2, 5), g.m().dropFigs();
+      g.m().currscore = points;
+      g.m().showNum(points, 4);
+      for (int f = 0; f < 10 && g.m().scoreupdated != 1 && g.slot() != "updateScore"; ++f) {
+        g.m().nexttime = g.slot() == "removeLayers" ? g.now() + 500 : 0;
+        g.frame();
+      }
+      g.frame();
+      std::string frames;
+      for (int depth = 649; depth <= 673; ++depth) {
+        rt::ClipRef d = g.m().root().child("dig" + std::to_string(depth));
+        frames += d.get() ? std::to_string(d.get()->frame) : ".";
+        if (depth % 5 == 3) frames += ' ';
+      }
+      std::string what = std::string(path.name) + ", points " + rt::formatNumber(points);
+      got.push_back(what + ": " + frames.substr(frames.size() - 6));
+      const size_t shown = rt::formatNumber(points).size();
+      want.push_back(what + ": " + std::string(shown, '2') + std::string(5 - shown, '.') + " ");
+      // Displays 0 to 3 are at rest.
+      EXPECT_EQ(frames.substr(0, 24).find_first_not_of("1. "), std::string::npos) << what << ": " << frames;
+    }
+  EXPECT_EQ(got, want);
+}
+
+}  // namespace

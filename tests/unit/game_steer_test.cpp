@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,7 @@ struct Pair {
     }
     m.figsx[0] = m.figsx[1] = x;
     m.figsy[pit] = y;
-    m.figsy[1 - pit] = 10;
+    m.figsy[1 - pit] = 16;  // each piece is tested at its own height
     m.paintFigs();
   }
   void clear(int r, int c) {
@@ -79,12 +80,29 @@ std::string name(int shape, int pit) {
   return "shape " + std::to_string(shape) + " in pit " + std::to_string(pit);
 }
 
-// What a try did: "turned" / "moved" with both pieces changed together, or
-// "refused" with nothing changed; anything else is named as it is.
+// Whether both pieces stand in the grids where their state says, with as many blocks as before.
+bool painted(Game& g, const std::string& before) {
+  movie::Movie& m = g.m();
+  for (int k = 0; k < 2; ++k)
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        if (m.figs[k][i][j] != 1) continue;
+        const int r = static_cast<int>(m.figsy[k]) + i, c = static_cast<int>(m.figsx[k]) + j;
+        const rt::Clip* b = m.pits[k][r][c].get();
+        if (!b || b->x != c * 23 + m.pitx[k] || b->y != r * 23 + m.pity[k]) return false;
+      }
+  const std::string after = g.grids();
+  return std::count(after.begin(), after.end(), '#') == std::count(before.begin(), before.end(), '#');
+}
+
+// What a try did: "turned" / "moved" with both pieces changed together and
+// drawn where they now stand, or "refused" with nothing changed; anything
+// else is named as it is.
 std::string outcome(Game& g, const std::string& before, double x0, double ffn0, double ffn1, bool turn) {
   movie::Movie& m = g.m();
   bool still = m.figsx[0] == x0 && m.ffn[0] == ffn0 && m.ffn[1] == ffn1;
   if (still) return g.grids() == before ? "refused" : "refused, but the grids changed";
+  if (!painted(g, before)) return "changed, but the grids do not show it";
   if (turn)
     return m.ffn[0] == ffn0 + 1 && m.ffn[1] == ffn1 + 1 && m.figsx[0] == x0 ? "turned" : "turned apart";
   return m.figsx[0] == m.figsx[1] && m.ffn[0] == ffn0 ? "moved" : "moved apart";
@@ -210,6 +228,54 @@ TEST(Moving, AWallInEitherPitAloneStopsBothPieces) {
           want.push_back(what + ": " + (x == wall ? "refused" : "moved"));
         }
       }
+    }
+  EXPECT_EQ(got, want);
+}
+
+TEST(Turning, WithNoPieceInPlayNothingTurns) {
+  Game g;  // the menu: no game yet
+  const std::string before = g.grids();
+  g.m().rotateFigs();
+  EXPECT_FALSE(g.m().ffn[0].isSet() || g.m().ffn[1].isSet());
+  EXPECT_EQ(g.m().figs[0], movie::Shape{});
+  EXPECT_EQ(g.grids(), before);
+}
+
+// After a move or turn that goes ahead: a falling pair keeps its gravity
+// deadline; a landed pair spends an action and gets a fresh 400 ms window, or,
+// with its last action, the window ends at the next frame.
+TEST(Steering, WhatASuccessfulMoveOrTurnDoesToTheClockAndTheActions) {
+  struct Op {
+    const char* name;
+    void (movie::Movie::*call)();
+  };
+  const Op ops[] = {{"left", &movie::Movie::moveLeft},
+                    {"right", &movie::Movie::moveRight},
+                    {"turn", &movie::Movie::rotateFigs}};
+  std::vector<std::string> got, want;
+  for (const Op& op : ops)
+    for (const char* state : {"falling", "landed, two actions left", "landed, one action left"}) {
+      Game g;
+      g.start(1, 0);  // a lying pair, which turns on the floor too
+      g.frames(7);
+      const bool falling = state[0] == 'f';
+      if (!falling) {
+        g.place(4, 22, 22);  // on the floor
+        g.m().downOrWaitAction();
+        if (state[8] == 'o') g.m().numact = 1;
+      }
+      const double deadline = g.m().nexttime, actions = g.m().numact;
+      g.frames(2);
+      (g.m().*op.call)();
+      std::string what = std::string(op.name) + ", " + state;
+      const double delay = g.m().nexttime == 0 ? -1 : g.m().nexttime - g.now();
+      got.push_back(what + ": " + g.slot() +
+                    (g.m().nexttime == deadline ? " same deadline" : " +" + rt::formatNumber(delay)) +
+                    ", actions " + rt::formatNumber(actions - g.m().numact));
+      const bool last = state[8] == 'o';
+      want.push_back(what + ": " +
+                     (falling ? "downFigs same deadline, actions 0"
+                              : std::string("waitForAction +") + (last ? "-1" : "400") + ", actions 1"));
     }
   EXPECT_EQ(got, want);
 }

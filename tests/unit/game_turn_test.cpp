@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -97,14 +98,15 @@ TEST(Timing, EveryStepActsAtTheFrameOfItsDeadlineAndNotBefore) {
                                                {"explode", "removeLayers", 1000}},
                                               want);
   // The score-up comes strictly after 500 ms before the compaction: not at a
-  // frame that lands on that moment, at the next one.
+  // frame that lands on that moment, at one a millisecond later.
   g.m().nexttime = g.nextFrameMs() + 500;
   g.frame();
   got.push_back("score-up at 500 ms before the compaction: " + rt::formatNumber(g.m().scoreupdated));
+  g.m().nexttime = g.nextFrameMs() + 499;
   g.frame();
-  got.push_back("score-up a frame later: " + rt::formatNumber(g.m().scoreupdated));
+  got.push_back("score-up at 499 ms before: " + rt::formatNumber(g.m().scoreupdated));
   want.push_back("score-up at 500 ms before the compaction: 0");
-  want.push_back("score-up a frame later: 1");
+  want.push_back("score-up at 499 ms before: 1");
   std::vector<std::string> rest = exactMoments(g,
                                                {{"removeLayers", "updateScore", -1},
                                                 {"updateScore", "newFigs", 100},
@@ -226,6 +228,86 @@ TEST(ScoreUp, EveryShownDigitOfThePointsRisesInBothPaths) {
       // Displays 0 to 3 are at rest.
       EXPECT_EQ(frames.substr(0, 24).find_first_not_of("1. "), std::string::npos) << what << ": " << frames;
     }
+  EXPECT_EQ(got, want);
+}
+
+// After a drop the pieces stand at different heights; each pit's full rows
+// are sought in its own piece's box.
+TEST(Clearing, EachPitsFullRowsAreSoughtAroundItsOwnPiece) {
+  std::vector<std::string> got, want;
+  for (int high = 0; high < 2; ++high) {
+    Game g;
+    g.start(0, 0);  // single blocks in column 6
+    for (int r = 11; r < 24; ++r) g.block(high, r, 6);
+    g.row(high, 10, "######.#####");
+    g.row(1 - high, 23, "#####..#####");  // the other piece lands on the floor, its row stays open
+    g.m().dropFigs();
+    std::string flagged;
+    for (int k = 0; k < 2; ++k)
+      for (int r = 0; r < 24; ++r)
+        if (g.m().layers[k][r] == 1)
+          flagged += "pit " + std::to_string(k) + " row " + std::to_string(r) + " ";
+    got.push_back("pit " + std::to_string(high) + " high: " + flagged + "numlayers " +
+                  rt::formatNumber(g.m().numlayers[0]) + "," + rt::formatNumber(g.m().numlayers[1]));
+    want.push_back("pit " + std::to_string(high) + " high: pit " + std::to_string(high) +
+                   " row 10 numlayers " + (high == 0 ? "1,0" : "0,1"));
+  }
+  EXPECT_EQ(got, want);
+}
+
+// The compaction: the full rows go, every row above the lowest of them moves
+// down past the full rows below it, in its order, and the top is emptied; the
+// rows below stay, and a pit without full rows is left alone.
+TEST(Clearing, RowsAboveTheFullOnesCloseUpInTheirOrder) {
+  struct Case {
+    const char* what;
+    int fy;                    // the top row of both pieces' boxes
+    std::vector<int> full[2];  // the full rows of each pit
+  };
+  const Case cases[] = {
+      {"pit 1 alone", 21, {{}, {23}}},
+      {"both pits, one and two rows", 21, {{23}, {22, 23}}},
+      {"two rows apart", 20, {{20, 22}, {}}},
+      {"rows 1 and 2 under a part-filled top row", 0, {{1, 2}, {}}},
+      {"every row from the top down", 0, {{}, {0, 1, 2}}},
+  };
+  std::vector<std::string> got, want;
+  for (const Case& c : cases) {
+    Game g;
+    g.start(0, 0);
+    g.m().wipeFigs();
+    std::vector<std::string> rows[2];
+    for (int k = 0; k < 2; ++k)
+      for (int r = 0; r < 24; ++r) {
+        std::string cells(12, '.');
+        bool full = std::count(c.full[k].begin(), c.full[k].end(), r) > 0;
+        for (int col = 0; col < 12; ++col)
+          if (full || ((r < 3 || r > 14) && (col * 7 + r * 5 + k) % 4 == 0)) cells[col] = '#';
+        g.row(k, r, cells);
+        rows[k].push_back(cells);
+      }
+    g.m().figsy[0] = g.m().figsy[1] = c.fy;
+    ASSERT_EQ(g.m().isLayer(), 1) << c.what;
+    g.m().nexttime = 0;
+    g.m().lightning1();
+    g.m().nexttime = 0;
+    g.m().explode();
+    g.m().nexttime = 0;
+    g.m().removeLayers();
+    std::string after = g.grids(), expected;
+    std::vector<std::string> closed[2];
+    for (int k = 0; k < 2; ++k) {
+      const int lowest = c.full[k].empty() ? -1 : c.full[k].back();
+      closed[k].assign(c.full[k].size(), std::string(12, '.'));
+      for (int r = 0; r < 24; ++r)
+        if (r > lowest || std::count(c.full[k].begin(), c.full[k].end(), r) == 0)
+          closed[k].push_back(rows[k][r]);
+    }
+    for (int r = 0; r < 24; ++r) expected += closed[0][r] + " " + closed[1][r] + " \n";
+    const size_t lines = c.full[0].size() + c.full[1].size();
+    got.push_back(std::string(c.what) + ": lines " + rt::formatNumber(g.m().lines) + "\n" + after);
+    want.push_back(std::string(c.what) + ": lines " + std::to_string(lines) + "\n" + expected);
+  }
   EXPECT_EQ(got, want);
 }
 

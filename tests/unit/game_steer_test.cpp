@@ -280,4 +280,52 @@ TEST(Steering, WhatASuccessfulMoveOrTurnDoesToTheClockAndTheActions) {
   EXPECT_EQ(got, want);
 }
 
+// The pair steps down only while every block of both pieces has a free cell
+// or its own block under it, each piece at its own height, and not from the
+// bottom row.
+TEST(Falling, TheCellBelowEachColumnsLowestBlockInEitherPitAloneStopsThePair) {
+  std::vector<std::string> got, want;
+  for (int shape = 0; shape < 9; ++shape)
+    for (int pit = 0; pit < 2; ++pit) {
+      Pair pair(shape, pit);
+      const Extent e = extent(kShapes[shape]);
+      // Cell -1: nothing below; else a block on box cell 3 x row + column, rows 1 to 3.
+      for (int cell = -1; cell < 9; ++cell) {
+        const int i = cell / 3 + 1, j = cell % 3;
+        if (cell >= 0 && in(kShapes[shape], i, j)) continue;
+        pair.reset(4, 10);
+        if (cell >= 0) pair.g.block(pit, 10 + i, 4 + j);
+        std::string what = name(shape, pit) + (cell < 0 ? ", nothing below"
+                                                        : ", a block on box cell " + std::to_string(i) + "," +
+                                                              std::to_string(j));
+        got.push_back(what + ": " + (pair.g.m().isDown() ? "falls" : "stops"));
+        want.push_back(what + ": " + (cell >= 0 && in(kShapes[shape], i - 1, j) ? "stops" : "falls"));
+        if (cell >= 0) pair.clear(10 + i, 4 + j);
+      }
+      for (int y : {22 - e.lowest, 23 - e.lowest}) {
+        pair.reset(4, y);
+        std::string what = name(shape, pit) + " with its lowest block in row " + std::to_string(y + e.lowest);
+        got.push_back(what + ": " + (pair.g.m().isDown() ? "falls" : "stops"));
+        want.push_back(what + ": " + (y + e.lowest == 23 ? "stops" : "falls"));
+      }
+    }
+  EXPECT_EQ(got, want);
+}
+
+TEST(Falling, AGravityStepMovesBothPiecesOneRowDownAndDrawsThem) {
+  std::vector<std::string> got, want;
+  for (int shape = 0; shape < 9; ++shape) {
+    Pair pair(shape, 1);
+    pair.reset(4, 10);
+    const std::string before = pair.g.grids();
+    pair.g.m().nexttime = 0;
+    pair.g.m().downFigs();
+    got.push_back(name(shape, 1) + ": rows " + rt::formatNumber(pair.g.m().figsy[0]) + "," +
+                  rt::formatNumber(pair.g.m().figsy[1]) +
+                  (painted(pair.g, before) ? ", drawn" : ", not drawn"));
+    want.push_back(name(shape, 1) + ": rows 17,11, drawn");
+  }
+  EXPECT_EQ(got, want);
+}
+
 }  // namespace

@@ -305,6 +305,8 @@ TEST(Clearing, RowsAboveTheFullOnesCloseUpInTheirOrder) {
     }
     for (int r = 0; r < 24; ++r) expected += closed[0][r] + " " + closed[1][r] + " \n";
     const size_t lines = c.full[0].size() + c.full[1].size();
+    // The emptied cells' blocks are gone from the stage too.
+    EXPECT_EQ(g.m().checkInvariants(), std::vector<std::string>{}) << c.what;
     got.push_back(std::string(c.what) + ": lines " + rt::formatNumber(g.m().lines) + "\n" + after);
     want.push_back(std::string(c.what) + ": lines " + std::to_string(lines) + "\n" + expected);
   }

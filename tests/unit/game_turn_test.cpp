@@ -313,4 +313,39 @@ TEST(Clearing, RowsAboveTheFullOnesCloseUpInTheirOrder) {
   EXPECT_EQ(got, want);
 }
 
+// When the landing window ends the keys go off, also when a piece still falls
+// to its floor then, and full rows in either pit, or in both, start the
+// clearing.
+TEST(Timing, TheWindowsEndTurnsTheKeysOffAndFindsFullRowsInEitherPit) {
+  struct Case {
+    const char* what;
+    bool full[2];
+  };
+  const Case cases[] = {
+      {"no full row", {false, false}},
+      {"pit 0", {true, false}},
+      {"pit 1", {false, true}},
+      {"both pits", {true, true}},
+  };
+  std::vector<std::string> got, want;
+  for (const Case& c : cases) {
+    Game g;
+    g.start(0, 0);
+    for (int k = 0; k < 2; ++k) g.row(k, 23, c.full[k] ? "######.#####" : "#####..#####");
+    g.place(5, 22, 10);  // the left piece rests on the floor, the right one hangs
+    g.m().downOrWaitAction();
+    ASSERT_EQ(g.slot(), "waitForAction");
+    g.m().nexttime = 0;
+    g.frame();
+    const double step = g.m().ffn[0];
+    g.session().key(38);  // Up: single blocks turn wherever they are
+    const bool any = c.full[0] || c.full[1];
+    got.push_back(std::string(c.what) + ": " + g.slot() + ", keys " + rt::formatNumber(g.m().controlenabled) +
+                  (g.m().ffn[0] == step ? ", Up does nothing" : ", Up turns"));
+    want.push_back(std::string(c.what) + ": " + (any ? "lightning1" : "updateScore") +
+                   ", keys 0, Up does nothing");
+  }
+  EXPECT_EQ(got, want);
+}
+
 }  // namespace

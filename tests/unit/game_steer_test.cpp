@@ -328,4 +328,28 @@ TEST(Falling, AGravityStepMovesBothPiecesOneRowDownAndDrawsThem) {
   EXPECT_EQ(got, want);
 }
 
+// A drop moves each piece by its own distance: the fewest free cells under
+// the lowest block of any of its columns.
+TEST(Dropping, EachPieceFallsToTheNearestObstacleUnderAnyOfItsColumns) {
+  std::vector<std::string> got, want;
+  for (int shape = 0; shape < 9; ++shape)
+    for (int pit = 0; pit < 2; ++pit)
+      for (int j = 0; j < 3; ++j) {
+        int lowest = -1;
+        for (int i = 0; i < 3; ++i)
+          if (in(kShapes[shape], i, j)) lowest = i;
+        if (lowest < 0) continue;
+        Pair pair(shape, pit);
+        pair.reset(4, 5);
+        pair.g.block(pit, 15, 4 + j);  // under this column only
+        pair.g.m().dropFigs();
+        const std::string what = name(shape, pit) + ", a block under box column " + std::to_string(j);
+        got.push_back(what + ": rows " + rt::formatNumber(pair.g.m().figsy[pit]) + " and " +
+                      rt::formatNumber(pair.g.m().figsy[1 - pit]));
+        // This piece comes to rest on the block, the single block in the other pit on the floor.
+        want.push_back(what + ": rows " + std::to_string(14 - lowest) + " and 22");
+      }
+  EXPECT_EQ(got, want);
+}
+
 }  // namespace

@@ -348,4 +348,24 @@ TEST(Timing, TheWindowsEndTurnsTheKeysOffAndFindsFullRowsInEitherPit) {
   EXPECT_EQ(got, want);
 }
 
+// A drop of a pair that already rests ends the turn at once: keys off, then
+// the clearing 100 ms later, or the points 330 ms later.
+TEST(Timing, ADropOfARestingPairEndsTheTurn) {
+  std::vector<std::string> got, want;
+  for (bool full : {false, true}) {
+    Game g;
+    g.start(0, 0);
+    g.row(0, 23, full ? "######.#####" : "#####..#####");
+    g.place(5, 22, 22);  // both on the floor
+    g.m().downOrWaitAction();
+    g.frames(2);
+    g.m().dropFigs();
+    const std::string what = full ? "a full row" : "no full row";
+    got.push_back(what + ": " + g.slot() + " +" + rt::formatNumber(g.m().nexttime - g.now()) + ", keys " +
+                  rt::formatNumber(g.m().controlenabled));
+    want.push_back(what + ": " + (full ? "lightning1 +100" : "updateScore +330") + ", keys 0");
+  }
+  EXPECT_EQ(got, want);
+}
+
 }  // namespace

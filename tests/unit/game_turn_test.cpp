@@ -268,6 +268,7 @@ TEST(Clearing, RowsAboveTheFullOnesCloseUpInTheirOrder) {
       {"pit 1 alone", 21, {{}, {23}}},
       {"both pits, one and two rows", 21, {{23}, {22, 23}}},
       {"two rows apart", 20, {{20, 22}, {}}},
+      {"two rows apart in pit 1", 21, {{}, {21, 23}}},
       {"rows 1 and 2 under a part-filled top row", 0, {{1, 2}, {}}},
       {"every row from the top down", 0, {{}, {0, 1, 2}}},
   };

@@ -17,6 +17,7 @@ fail() {
 while IFS='|' read -r args status says; do
   args=$(echo $args)
   says=$(echo $says)
+  status=$(echo $status)
   work=$tmp/case
   rm -rf "$work" && mkdir "$work"
   # shellcheck disable=SC2086 # the words of ARGS are the arguments

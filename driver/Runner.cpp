@@ -525,7 +525,8 @@ class Runner {
     arity(l, 0, 0);
     needProgram();
     for (int row = 0; row < movie::kRows; ++row) {
-      std::string line = (row < 10 ? "0" : "") + std::to_string(row);
+      std::string line = row < 10 ? "0" : "";
+      line += std::to_string(row);
       for (int p = 0; p < movie::kPitCount; ++p) {
         line += ' ';
         for (int col = 0; col < movie::kCols; ++col) line += cellChar(movie().pits[p][row][col]);

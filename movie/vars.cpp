@@ -11,30 +11,39 @@ namespace movie {
 
 namespace {
 
+// The entries joined by ",", each as `text` writes it. Two appends, not
+// `"," + text(e)`: GCC 12 reports a false overlap (-Wrestrict) in that form.
+template <class List, class Text>
+std::string joined(const List& list, Text text) {
+  std::string out;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i) out += ',';
+    out += text(list[i]);
+  }
+  return out;
+}
+
 template <class List>
 std::string joinNums(const List& list) {
-  std::string out;
-  for (size_t i = 0; i < list.size(); ++i) out += (i ? "," : "") + rt::toText(list[i]);
-  return out;
+  return joined(list, [](const rt::Num& n) { return rt::toText(n); });
 }
 
 template <class List>
 std::string joinTexts(const List& list) {
-  std::string out;
-  for (size_t i = 0; i < list.size(); ++i) out += (i ? "," : "") + Value(list[i]).toText();
-  return out;
+  return joined(list, [](const auto& e) { return Value(e).toText(); });
 }
 
-std::string joinInts(const std::vector<int>& list) {
-  std::string out;
-  for (size_t i = 0; i < list.size(); ++i) out += (i ? "," : "") + std::to_string(list[i]);
-  return out;
+template <class List>
+std::string joinInts(const List& list) {
+  return joined(list, [](int v) { return std::to_string(v); });
 }
 
 std::string shapeText(const Shape& s) {
   std::string out;
-  for (auto& row : s)
-    for (int v : row) out += (out.empty() ? "" : ",") + std::to_string(v);
+  for (auto& row : s) {
+    if (!out.empty()) out += ',';
+    out += joinInts(row);
+  }
   return out;
 }
 

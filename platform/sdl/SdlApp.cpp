@@ -45,6 +45,10 @@ SdlLibrary::~SdlLibrary() { SDL_Quit(); }
 
 SdlApp::SdlApp() : sound_(sdl_.wakeEvent), dialogs_(window_.sdl()) {
   dialogs_.onActive = [this](bool up) { pointer_.setBlocked(up); };
+  // A link that opens nothing would look broken; the address can still be typed.
+  browser_.onFailure = [this](const std::string& url) {
+    dialogs_.show("Bipit", "No web browser could be started to show " + url, DialogIcon::None);
+  };
   // Always on, so that accents and other scripts arrive as typed text.
   SDL_StartTextInput();
 }
@@ -102,6 +106,12 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
     return;
   }
 
+  std::vector<host::Message> keys;
+  if (pads_.handle(e, clock_.nowMs(), keys)) {
+    deliver(keys, program);
+    return;
+  }
+
   host::Message m;
   if (!toMessage(e, m)) return;
   uint32_t to = inputWindow(e);
@@ -110,9 +120,17 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
     if (e.type == SDL_MOUSEBUTTONDOWN) dialogs_.raise();
     return;
   }
-  program.post(m);
-  // The movie asked to see the effect of this event now, not at the next frame.
-  if (!program.terminated() && program.player().takeRedrawRequest()) show(program, false);
+  deliver({m}, program);
+}
+
+void SdlApp::deliver(const std::vector<host::Message>& messages, host::Program& program) {
+  if (dialogs_.active()) return;
+  for (const host::Message& m : messages) {
+    if (program.terminated()) return;
+    program.post(m);
+    // The movie asked to see the effect of this event now, not at the next frame.
+    if (!program.terminated() && program.player().takeRedrawRequest()) show(program, false);
+  }
 }
 
 void SdlApp::run(host::Program& program) {
@@ -131,6 +149,7 @@ void SdlApp::run(host::Program& program) {
       int64_t reached = int64_t(now / kFrameMs);
       next = std::max(next, reached - kMostLateFrames + 1);
       program.frame();
+      browser_.reap();
       ++next;
       if (program.terminated()) break;
       program.player().takeRedrawRequest();  // the frame is drawn anyway
@@ -144,7 +163,12 @@ void SdlApp::run(host::Program& program) {
       SDL_PumpEvents();
       now = clock_.nowMs();
     }
-    int wait = int(std::ceil(next * kFrameMs - now));
+    std::vector<host::Message> repeats;
+    pads_.repeat(now, repeats);
+    deliver(repeats, program);
+    double until = next * kFrameMs;
+    if (double r = pads_.nextRepeatMs(); r >= 0) until = std::min(until, r);
+    int wait = int(std::ceil(until - now));
     if (SDL_WaitEventTimeout(&e, std::max(1, wait))) dispatch(e, program);
   }
 }

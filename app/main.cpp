@@ -4,11 +4,11 @@
 #include <exception>
 
 #include "host/Program.h"
-#include "platform/sdl/SdlApp.h"
+#include "app/SdlApp.h"
 
 int main() {
   try {
-    platform::sdl::SdlApp app;
+    app::SdlApp app;
     host::Program program(app.services());
     program.start();
     app.run(program);

@@ -1,6 +1,7 @@
 #pragma once
-// The program in a real window: SDL, the devices, and the loop that runs the
-// movie's frames on their grid and hands it the input in between.
+// The shell: the program in a real window. It wires the SDL devices below to
+// the host above, and owns the loop that runs the movie's frames on their
+// grid, hands the program the input in between and shows what it drew.
 
 #include <memory>
 
@@ -21,7 +22,7 @@ namespace render {
 class Renderer;
 }
 
-namespace platform::sdl {
+namespace app {
 
 // SDL itself, first up and last down.
 struct SdlLibrary {
@@ -38,7 +39,7 @@ class SdlApp {
   SdlApp();
   ~SdlApp();
 
-  Services services();
+  platform::Services services();
   // Runs until the program has ended.
   void run(host::Program& program);
 
@@ -47,15 +48,15 @@ class SdlApp {
   void show(host::Program& program, bool whole);
 
   SdlLibrary sdl_;
-  MainWindow window_;
-  SdlClock clock_;
-  SystemRandom random_;
-  SdlSound sound_;
-  PosixBrowser browser_;
-  SdlDialogs dialogs_;
-  SdlPointer pointer_;
-  PosixFileSystem files_;
+  platform::sdl::MainWindow window_;
+  platform::sdl::SdlClock clock_;
+  platform::sdl::SystemRandom random_;
+  platform::sdl::SdlSound sound_;
+  platform::PosixBrowser browser_;
+  platform::sdl::SdlDialogs dialogs_;
+  platform::sdl::SdlPointer pointer_;
+  platform::PosixFileSystem files_;
   std::unique_ptr<render::Renderer> renderer_;
 };
 
-}  // namespace platform::sdl
+}  // namespace app

@@ -1,4 +1,4 @@
-#include "platform/sdl/SdlApp.h"
+#include "app/SdlApp.h"
 
 #include <SDL.h>
 
@@ -14,7 +14,9 @@
 #include "render/Renderer.h"
 #include "runtime/Player.h"
 
-namespace platform::sdl {
+namespace app {
+
+using platform::sdl::toMessage;
 
 namespace {
 
@@ -37,13 +39,16 @@ SdlLibrary::SdlLibrary() {
   SDL_SetHint(SDL_HINT_APP_NAME, "Bipit");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("no display: ") + SDL_GetError());
   if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11")
-    reportXErrorsAndGoOn();
+    platform::sdl::reportXErrorsAndGoOn();
   wakeEvent = SDL_RegisterEvents(1);
 }
 
 SdlLibrary::~SdlLibrary() { SDL_Quit(); }
 
-SdlApp::SdlApp() : sound_(sdl_.wakeEvent), dialogs_(window_.sdl()) {
+// The form declares the window; the renderer draws a picture of that size.
+static_assert(host::kMainForm.width == render::kWindowWidth && host::kMainForm.height == render::kWindowHeight);
+
+SdlApp::SdlApp() : window_(host::kMainForm), sound_(sdl_.wakeEvent), dialogs_(window_.sdl()) {
   dialogs_.onActive = [this](bool up) { pointer_.setBlocked(up); };
   // Always on, so that accents and other scripts arrive as typed text.
   SDL_StartTextInput();
@@ -51,12 +56,12 @@ SdlApp::SdlApp() : sound_(sdl_.wakeEvent), dialogs_(window_.sdl()) {
 
 SdlApp::~SdlApp() = default;
 
-Services SdlApp::services() {
-  return Services{clock_, random_, sound_, browser_, dialogs_, pointer_, files_};
+platform::Services SdlApp::services() {
+  return platform::Services{clock_, random_, sound_, browser_, dialogs_, pointer_, files_};
 }
 
 void SdlApp::show(host::Program& program, bool whole) {
-  if (renderer_->render(program.player()) || whole) window_.present(*renderer_, whole);
+  if (renderer_->render(program.stage()) || whole) window_.present(renderer_->frame(whole));
 }
 
 void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
@@ -81,8 +86,8 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
         // Nothing is under the pointer any more (while a button is held the
         // window keeps getting the moves itself).
         if (!dialogs_.active() && SDL_GetMouseState(nullptr, nullptr) == 0) {
-          host::Message away;
-          away.message = host::WM_MOUSEMOVE;
+          platform::Message away;
+          away.message = platform::WM_MOUSEMOVE;
           away.x = away.y = -1;
           away.lParam = -1;
           program.post(away);
@@ -95,16 +100,16 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
       double scale = window_.pixelScale();
       if (scale != renderer_->scale()) {
         renderer_ = std::make_unique<render::Renderer>(scale);
-        renderer_->render(program.player());
+        renderer_->render(program.stage());
       }
-      window_.present(*renderer_, true);
+      window_.present(renderer_->frame(true));
     }
     return;
   }
 
-  host::Message m;
+  platform::Message m;
   if (!toMessage(e, m)) return;
-  uint32_t to = inputWindow(e);
+  uint32_t to = platform::sdl::inputWindow(e);
   if (to != 0 && to != window_.id()) return;
   if (dialogs_.active()) {
     if (e.type == SDL_MOUSEBUTTONDOWN) dialogs_.raise();
@@ -112,7 +117,7 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
   }
   program.post(m);
   // The movie asked to see the effect of this event now, not at the next frame.
-  if (!program.terminated() && program.player().takeRedrawRequest()) show(program, false);
+  if (program.takeRedrawRequest()) show(program, false);
 }
 
 void SdlApp::run(host::Program& program) {
@@ -133,7 +138,7 @@ void SdlApp::run(host::Program& program) {
       program.frame();
       ++next;
       if (program.terminated()) break;
-      program.player().takeRedrawRequest();  // the frame is drawn anyway
+      program.takeRedrawRequest();  // the frame is drawn anyway
       show(program, false);
       continue;
     }
@@ -149,4 +154,4 @@ void SdlApp::run(host::Program& program) {
   }
 }
 
-}  // namespace platform::sdl
+}  // namespace app

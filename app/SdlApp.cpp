@@ -46,10 +46,15 @@ SdlLibrary::SdlLibrary() {
 SdlLibrary::~SdlLibrary() { SDL_Quit(); }
 
 // The form declares the window; the renderer draws a picture of that size.
-static_assert(host::kMainForm.width == render::kWindowWidth && host::kMainForm.height == render::kWindowHeight);
+static_assert(host::kMainForm.width == render::kWindowWidth &&
+              host::kMainForm.height == render::kWindowHeight);
 
 SdlApp::SdlApp() : window_(host::kMainForm), sound_(sdl_.wakeEvent), dialogs_(window_.sdl()) {
   dialogs_.onActive = [this](bool up) { pointer_.setBlocked(up); };
+  // A link that opens nothing would look broken; the address can still be typed.
+  browser_.onFailure = [this](const std::string& url) {
+    dialogs_.show("Bipit", "No web browser could be started to show " + url, platform::DialogIcon::None);
+  };
   // Always on, so that accents and other scripts arrive as typed text.
   SDL_StartTextInput();
 }
@@ -136,6 +141,7 @@ void SdlApp::run(host::Program& program) {
       int64_t reached = int64_t(now / kFrameMs);
       next = std::max(next, reached - kMostLateFrames + 1);
       program.frame();
+      browser_.reap();
       ++next;
       if (program.terminated()) break;
       program.takeRedrawRequest();  // the frame is drawn anyway

@@ -34,7 +34,9 @@ void TForm1::bipitFSCommand(const std::u16string& command, const std::u16string&
 }
 
 void TForm1::ApplicationEvents1Message(const platform::Message& Msg, bool& Handled) {
-  if ((Msg.message == platform::WM_KEYDOWN && Msg.wParam == platform::VK_TAB) || Msg.message == platform::WM_RBUTTONDOWN) Handled = true;
+  if ((Msg.message == platform::WM_KEYDOWN && Msg.wParam == platform::VK_TAB) ||
+      Msg.message == platform::WM_RBUTTONDOWN)
+    Handled = true;
 }
 
 void TForm1::Close() {

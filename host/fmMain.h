@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "platform/Messages.h"
 #include "host/Application.h"
 #include "host/ScoreFile.h"
 #include "host/ShockwaveFlash.h"
+#include "platform/Messages.h"
 #include "platform/Platform.h"
 
 namespace host {

@@ -16,8 +16,8 @@ struct Rect {
 // The main window as the host declares it.
 struct WindowSpec {
   const char* caption;
-  int left, top;       // where the outer top-left corner of the frame goes
-  int width, height;   // the client area, in window units
+  int left, top;      // where the outer top-left corner of the frame goes
+  int width, height;  // the client area, in window units
 };
 
 // A picture for the window: rows top to bottom, four bytes a pixel,

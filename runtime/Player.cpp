@@ -41,7 +41,8 @@ void Sound::start() {
   if (token > 0) player_->channels_.emplace_back(token, this);
 }
 
-Player::Player(platform::Services svc, const Library* lib) : lib_(lib), svc_(std::make_unique<platform::Services>(svc)) {
+Player::Player(platform::Services svc, const Library* lib)
+    : lib_(lib), svc_(std::make_unique<platform::Services>(svc)) {
   root_ = newClip(nullptr, "_root", ClipRef(), 0);
   root_.get()->frame = 0;
   root_.get()->playing = false;

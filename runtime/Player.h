@@ -129,7 +129,6 @@ class Player {
   void stopAllSounds();
   void pollSounds();  // delivers onSoundComplete of sounds that ended
 
-
   // Called with the clip of every handler just before the handler runs; the
   // checks use it to catch a handler running on a clip that left the stage.
   std::function<void(const ClipRef&)> handlerProbe;

@@ -63,7 +63,8 @@ bool MainWindow::handle(const SDL_WindowEvent& e) {
       return true;
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      if (e.data1 != spec_.width || e.data2 != spec_.height) SDL_SetWindowSize(window_, spec_.width, spec_.height);
+      if (e.data1 != spec_.width || e.data2 != spec_.height)
+        SDL_SetWindowSize(window_, spec_.width, spec_.height);
       return true;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "host/Inside.h"
 #include "driver/HeadlessProgram.h"
+#include "host/Inside.h"
 
 namespace {
 

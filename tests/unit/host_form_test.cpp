@@ -182,7 +182,8 @@ TEST_F(ProgramTest, VerbsAreComparedWholeAndCaseSensitive) {
     EXPECT_EQ(folder.log.size(), logged) << "no file is touched";
     EXPECT_EQ(folder.files[MemoryFileSystem::kScorePath], before);
     std::string names;
-    EXPECT_FALSE(host::Inside(p).movie.getVariable("topnames1", names) && !names.empty()) << "nothing is answered";
+    EXPECT_FALSE(host::Inside(p).movie.getVariable("topnames1", names) && !names.empty())
+        << "nothing is answered";
   }
 }
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "bench/Scenes.h"
-#include "host/Inside.h"
 #include "driver/HeadlessProgram.h"
+#include "host/Inside.h"
 #include "render/Renderer.h"
 #include "runtime/Player.h"
 

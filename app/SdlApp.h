@@ -4,12 +4,14 @@
 // grid, hands the program the input in between and shows what it drew.
 
 #include <memory>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/posix/PosixBrowser.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/sdl/Devices.h"
 #include "platform/sdl/Dialogs.h"
+#include "platform/sdl/Gamepad.h"
 #include "platform/sdl/Sound.h"
 #include "platform/sdl/Window.h"
 
@@ -46,12 +48,14 @@ class SdlApp {
  private:
   void dispatch(const SDL_Event& e, host::Program& program);
   void show(host::Program& program, bool whole);
+  void deliver(const std::vector<platform::Message>& messages, host::Program& program);
 
   SdlLibrary sdl_;
   platform::sdl::MainWindow window_;
   platform::sdl::SdlClock clock_;
   platform::sdl::SystemRandom random_;
   platform::sdl::SdlSound sound_;
+  platform::sdl::Gamepads pads_;
   platform::PosixBrowser browser_;
   platform::sdl::SdlDialogs dialogs_;
   platform::sdl::SdlPointer pointer_;

@@ -4,6 +4,7 @@
 // grid, hands the program the input in between and shows what it drew.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -12,6 +13,7 @@
 #include "platform/sdl/Devices.h"
 #include "platform/sdl/Dialogs.h"
 #include "platform/sdl/Gamepad.h"
+#include "platform/sdl/KeyMap.h"
 #include "platform/sdl/Sound.h"
 #include "platform/sdl/Window.h"
 
@@ -42,6 +44,9 @@ class SdlApp {
   ~SdlApp();
 
   platform::Services services();
+  // The player's own keys, from the next key on.
+  void setKeyMap(platform::sdl::KeyMap keys) { keys_ = std::move(keys); }
+  platform::sdl::SdlSound& sound() { return sound_; }
   // Runs until the program has ended.
   void run(host::Program& program);
 
@@ -56,6 +61,7 @@ class SdlApp {
   platform::sdl::SystemRandom random_;
   platform::sdl::SdlSound sound_;
   platform::sdl::Gamepads pads_;
+  platform::sdl::KeyMap keys_;
   platform::PosixBrowser browser_;
   platform::sdl::SdlDialogs dialogs_;
   platform::sdl::SdlPointer pointer_;

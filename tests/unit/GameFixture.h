@@ -13,6 +13,12 @@
 
 namespace testing_game {
 
+// Box rows from the top, "#" a cell; shape n is the spawn shape of kind n.
+inline const char* const kShapes[9][3] = {
+    {"...", ".#.", "..."}, {"...", "##.", "..."}, {".#.", ".#.", "..."},
+    {"...", "###", "..."}, {".#.", ".#.", ".#."}, {"#..", "##.", "..."},
+    {".#.", "##.", "..."}, {"##.", ".#.", "..."}, {"##.", "#..", "..."},
+};
 // A random number that floor(r x 9) turns into `kind`.
 inline double kindDraw(int kind) { return (kind + 0.5) / 9; }
 

@@ -16,13 +16,8 @@
 namespace {
 
 using testing_game::Game;
+using testing_game::kShapes;
 
-// Box rows from the top, "#" a cell; shape n is the spawn shape of kind n.
-const char* const kShapes[9][3] = {
-    {"...", ".#.", "..."}, {"...", "##.", "..."}, {".#.", ".#.", "..."},
-    {"...", "###", "..."}, {".#.", ".#.", ".#."}, {"#..", "##.", "..."},
-    {".#.", "##.", "..."}, {"##.", ".#.", "..."}, {"##.", "#..", "..."},
-};
 // The cells shape n needs inside the pit and free to turn into its successor:
 // the cells the successor newly takes and the corners the turn sweeps.
 const char* const kTurnNeeds[9][3] = {
@@ -254,15 +249,18 @@ TEST(Steering, WhatASuccessfulMoveOrTurnDoesToTheClockAndTheActions) {
                     {"turn", &movie::Movie::rotateFigs}};
   std::vector<std::string> got, want;
   for (const Op& op : ops)
-    for (const char* state : {"falling", "landed, two actions left", "landed, one action left"}) {
+    for (int left : {0, 2, 1}) {  // 0: still falling; else the actions left to a landed pair
+      const char* state = left == 0   ? "falling"
+                          : left == 2 ? "landed, two actions left"
+                                      : "landed, one action left";
       Game g;
       g.start(1, 0);  // a lying pair, which turns on the floor too
       g.frames(7);
-      const bool falling = state[0] == 'f';
+      const bool falling = left == 0;
       if (!falling) {
         g.place(4, 22, 22);  // on the floor
         g.m().downOrWaitAction();
-        if (state[8] == 'o') g.m().numact = 1;
+        g.m().numact = left;
       }
       const double deadline = g.m().nexttime, actions = g.m().numact;
       g.frames(2);
@@ -272,7 +270,7 @@ TEST(Steering, WhatASuccessfulMoveOrTurnDoesToTheClockAndTheActions) {
       got.push_back(what + ": " + g.slot() +
                     (g.m().nexttime == deadline ? " same deadline" : " +" + rt::formatNumber(delay)) +
                     ", actions " + rt::formatNumber(actions - g.m().numact));
-      const bool last = state[8] == 'o';
+      const bool last = left == 1;
       want.push_back(what + ": " +
                      (falling ? "downFigs same deadline, actions 0"
                               : std::string("waitForAction +") + (last ? "-1" : "400") + ", actions 1"));

@@ -18,6 +18,7 @@ namespace {
 
 using testing_game::Game;
 using testing_game::kindDraw;
+using testing_game::kShapes;
 
 // One pit holding the lying bar and the other the standing bar, in either
 // order, is drawn again, once; no other pair is.
@@ -210,6 +211,7 @@ TEST(ScoreUp, EveryShownDigitOfThePointsRisesInBothPaths) {
         g.start(2, 5), g.m().dropFigs();
       g.m().currscore = points;
       g.m().showNum(points, 4);
+      g.m().showNum(12345, 3);  // every digit of the display below shown, and staying
       for (int f = 0; f < 10 && g.m().scoreupdated != 1 && g.slot() != "updateScore"; ++f) {
         g.m().nexttime = g.slot() == "removeLayers" ? g.now() + 500 : 0;
         g.frame();
@@ -367,6 +369,53 @@ TEST(Timing, ADropOfARestingPairEndsTheTurn) {
     want.push_back(what + ": " + (full ? "lightning1 +100" : "updateScore +330") + ", keys 0");
   }
   EXPECT_EQ(got, want);
+}
+
+// A spawn ends the game when any block of either new piece lands on an
+// occupied cell, in either pit alone; a block elsewhere in the box does not.
+TEST(Spawn, ANewPieceOnAnyOccupiedCellOfItsShapeEndsTheGame) {
+  std::vector<std::string> got, want;
+  for (int kind = 0; kind < 9; ++kind)
+    for (int pit = 0; pit < 2; ++pit) {
+      for (int cell = 0; cell < 9; ++cell) {
+        const int i = cell / 3, j = cell % 3;
+        Game g;
+        g.start(0, 0);
+        g.m().wipeFigs();
+        g.block(pit, i, 5 + j);
+        g.session().queueRandom(kindDraw(pit == 0 ? kind : 0));
+        g.session().queueRandom(kindDraw(pit == 0 ? 0 : kind));
+        g.m().nexttime = 0;
+        g.m().newFigs();
+        const std::string what = "kind " + std::to_string(kind) + " in pit " + std::to_string(pit) +
+                                 ", a block on box cell " + std::to_string(i) + "," + std::to_string(j);
+        got.push_back(what + ": " + (g.slot().empty() && g.m().gamestate == 1 ? "over" : "plays on"));
+        want.push_back(what + ": " + (kShapes[kind][i][j] == '#' ? "over" : "plays on"));
+      }
+    }
+  EXPECT_EQ(got, want);
+}
+
+TEST(Spawn, AtGameOverTheTurnStopsTheKeysGoAndTheButtonsRest) {
+  Game g;
+  g.start(0, 0);
+  g.m().wipeFigs();
+  g.block(1, 1, 6);
+  g.m().root().child("btPause").gotoAndStop(2);
+  g.m().nexttime = 0;
+  g.m().newFigs();
+  const double pieces = g.m().pieces;
+  g.frames(40);
+  std::vector<std::string> got;
+  for (const char* bt : {"btPause", "btNew"}) {
+    rt::ClipRef b = g.m().root().child(bt);
+    got.push_back(std::string(bt) + " frame " + std::to_string(b.currentframe()) + ", hand " +
+                  (b.get()->useHandCursor ? "1" : "0"));
+  }
+  got.push_back("slot " + g.slot() + ", pieces " + rt::formatNumber(g.m().pieces - pieces) +
+                " more, keydownact " + (g.m().root().child("keydownact") ? "there" : "gone"));
+  EXPECT_EQ(got, (std::vector<std::string>{"btPause frame 1, hand 0", "btNew frame 1, hand 0",
+                                           "slot , pieces 0 more, keydownact gone"}));
 }
 
 }  // namespace

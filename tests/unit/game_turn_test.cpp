@@ -418,4 +418,39 @@ TEST(Spawn, AtGameOverTheTurnStopsTheKeysGoAndTheButtonsRest) {
                                            "slot , pieces 0 more, keydownact gone"}));
 }
 
+// Every fortieth piece, below speed 9, the spawn speeds up by one: the fall
+// interval 200 ms shorter, display 0 shows it, the bleep plays, and the new
+// pair is worth the new speed's points.
+TEST(Spawn, EveryFortiethPieceSpeedsUpToNineAtMost) {
+  struct Case {
+    int speed, piecesBefore;
+  };
+  const Case cases[] = {{0, 38}, {0, 36}, {4, 78}, {8, 358}, {9, 398}};
+  std::vector<std::string> got, want;
+  for (const Case& c : cases) {
+    Game g;
+    g.m().speed = c.speed;
+    g.start(0, 0);
+    g.m().wipeFigs();  // the next pair spawns on empty pits
+    g.m().pieces = c.piecesBefore;
+    g.m().nexttime = g.now();
+    g.takeEvents();
+    g.m().newFigs();
+    const bool step = (c.piecesBefore + 2) % 40 == 0 && c.speed < 9;
+    const int speed = c.speed + (step ? 1 : 0);
+    rt::ClipRef units = g.m().root().child("dig649");
+    const std::string what =
+        "speed " + std::to_string(c.speed) + ", pieces " + std::to_string(c.piecesBefore);
+    got.push_back(what + ": speed " + rt::formatNumber(g.m().speed) + ", step " +
+                  rt::formatNumber(g.m().timestep) + ", display " +
+                  (units.get() && units.get()->symbol ? units.get()->symbol->name : "none") + ", points " +
+                  rt::formatNumber(g.m().currscore) +
+                  (g.takeEvents().find("> sound bleep3snd") != std::string::npos ? ", bleep" : ""));
+    want.push_back(what + ": speed " + std::to_string(speed) + ", step " +
+                   std::to_string(2000 - 200 * speed) + ", display d" + std::to_string(speed) + ", points " +
+                   std::to_string((speed + 1) * 20) + (step ? ", bleep" : ""));
+  }
+  EXPECT_EQ(got, want);
+}
+
 }  // namespace

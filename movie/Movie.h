@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/VirtualKeys.h"
 #include "runtime/Player.h"
 
 namespace movie {
@@ -25,11 +26,6 @@ constexpr int kRows = 24;
 constexpr int kCols = 12;
 
 // Virtual-key codes the game tests.
-namespace vk {
-constexpr int Backspace = 8, Tab = 9, Enter = 13, Esc = 27, Space = 32, End = 35, Home = 36, Left = 37,
-              Up = 38, Right = 39, Down = 40, Delete = 46, F1 = 112;
-}
-
 // How the help page names the keys that steer: the player may have keys of
 // their own (bipit.conf), and the page shows the keys in force.
 struct ControlKeys {

@@ -3,7 +3,9 @@
 // mixer reports a channel's end on its audio thread, which only queues the
 // channel and wakes the main loop, and the tokens are worked out on the main
 // thread. Without an audio device every start fails and the game runs silent.
+// The device is paused while nothing plays and resumed by the next start.
 
+#include <SDL2/SDL_audio.h>
 #include <SDL2/SDL_stdinc.h>
 
 #include <deque>
@@ -30,11 +32,17 @@ class SdlSound final : public SoundDevice {
   std::vector<int> takeFinished() override;
 
   bool open() const { return open_; }
+  // The device the mixer plays on, 0 when none is open.
+  SDL_AudioDeviceID device() const { return device_; }
 
  private:
   Mix_Chunk* chunk(const std::string& linkage);
+  // Pauses the device when no channel plays.
+  void idle();
 
   bool open_ = false;
+  SDL_AudioDeviceID device_ = 0;
+  bool paused_ = false;
   std::map<std::string, Mix_Chunk*> chunks_;  // loaded on first use; null: nothing to play
   // Per channel, the tokens started on it and not yet reported, oldest first:
   // a channel plays one sound at a time, so its ends come in that order.

@@ -73,7 +73,13 @@ TEST_F(SdlSoundTest, TheDeviceIsPausedWhileNothingPlays) {
   waitForEnd(sound, shorter);
   EXPECT_EQ(SDL_GetAudioDeviceStatus(sound.device()), SDL_AUDIO_PLAYING) << "one sound still plays";
   sound.stopAll();
-  EXPECT_EQ(SDL_GetAudioDeviceStatus(sound.device()), SDL_AUDIO_PAUSED) << "stopped: nothing plays";
+  EXPECT_EQ(SDL_GetAudioDeviceStatus(sound.device()), SDL_AUDIO_PLAYING) << "a stop fades out first";
+  for (int waited = 0; waited < 1000 && SDL_GetAudioDeviceStatus(sound.device()) != SDL_AUDIO_PAUSED;
+       waited += 5) {
+    sound.takeFinished();
+    SDL_Delay(5);
+  }
+  EXPECT_EQ(SDL_GetAudioDeviceStatus(sound.device()), SDL_AUDIO_PAUSED) << "stopped and faded: nothing plays";
 
   int again = sound.play("bleep3snd");
   ASSERT_GT(again, 0);

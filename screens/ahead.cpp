@@ -66,9 +66,10 @@ std::vector<std::string> Movie::symbolsAhead() const {
     add(names, kPlay);
     names.push_back("gover");
   } else {
-    // The title, made of the game's blocks and bolts, then the menu.
+    // The title, made of the game's blocks and bolts, then the menu (whose
+    // pauses draw the help before a click can bring it).
     add(names, kPlay);
-    add(names, {"menu", "btHelp", "help"});
+    add(names, {"menu", "btHelp"});
   }
   return names;
 }

@@ -31,7 +31,7 @@ rt::Upcoming Movie::screensAhead() const {
   };
   if (coming("menu") || coming("gover"))
     for (int i = 0; i < 10; ++i) up.texts.push_back({"speedval", "t", rt::formatNumber(i)});
-  if (coming("help")) up.texts.push_back({"help", "text", kHelpText});
+  if (coming("help")) up.texts.push_back({"help", "text", helpText(controlKeys)});
   if (coming("enterName")) up.texts.push_back({"enterName", "t", ""});
   if (coming("topten"))
     // The table as it stands; a new record's rows are drawn when it is known.

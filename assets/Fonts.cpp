@@ -4,6 +4,7 @@
 #include <pango/pangofc-fontmap.h>
 #include <unistd.h>
 
+#include <initializer_list>
 #include <utility>
 
 namespace assets {

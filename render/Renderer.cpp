@@ -746,6 +746,16 @@ bool Renderer::holds(int id) const {
          impl_->pictures[id]->pix;
 }
 
+platform::Frame Renderer::frame(bool whole) const {
+  return platform::Frame{.pixels = pixels(),
+                         .width = width(),
+                         .height = height(),
+                         .stride = stride(),
+                         .scale = scale(),
+                         .damage = impl_->damage,
+                         .whole = whole};
+}
+
 bool Renderer::writePng(const std::string& path) const {
   return cairo_surface_write_to_png(impl_->image, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }

@@ -111,8 +111,10 @@ std::string hostText(const std::u16string& s) {
 class Runner {
  public:
   Runner(std::ostream& out, std::ostream& err, const RunOptions& options)
-      : out_(out),
-        err_(err),
+      : outBuf_(out.rdbuf()),
+        errBuf_(err.rdbuf()),
+        out_(&outBuf_),
+        err_(&errBuf_),
         options_(options),
         checkEach_(options.checkEach),
         platform_(out, realFiles_, "") {}
@@ -620,8 +622,10 @@ class Runner {
          << '\n';
   }
 
-  std::ostream& out_;
-  std::ostream& err_;
+  ControlEscaper outBuf_;
+  ControlEscaper errBuf_;
+  std::ostream out_;
+  std::ostream err_;
   RunOptions options_;
   int lineNumber_ = 0;
   int status_ = 0;

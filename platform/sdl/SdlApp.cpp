@@ -131,6 +131,7 @@ void SdlApp::run(host::Program& program) {
       int64_t reached = int64_t(now / kFrameMs);
       next = std::max(next, reached - kMostLateFrames + 1);
       program.frame();
+      browser_.reap();  // an opener that ended is no zombie until the next link
       ++next;
       if (program.terminated()) break;
       program.player().takeRedrawRequest();  // the frame is drawn anyway

@@ -26,6 +26,8 @@
 //                         what is broken
 //   blank [N]             types N blanks (default 1) as `type` types one: for the blanks
 //                         at either end of a text, which `type` drops
+//   fonts                 prints `font ROLE FAMILY` for the display, table and sans roles:
+//                         the family each role's texts are drawn in, or `none`
 //
 // Readings of the contract where it leaves a choice:
 //   - key names are lower case; a single digit is the digit key (48-57), a longer
@@ -46,6 +48,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "assets/Fonts.h"
 #include "driver/Checks.h"
 #include "driver/Scenario.h"
 #include "host/Program.h"
@@ -203,6 +206,7 @@ class Runner {
         {"shot", &Runner::shot},
         {"echo", &Runner::echo},
         {"clock", &Runner::clock},
+        {"fonts", &Runner::fonts},
         {"check", &Runner::check},
         {"checkeach", &Runner::checkEach},
         {"blank", &Runner::blank},
@@ -635,6 +639,17 @@ class Runner {
     arity(l, 1, 1);
     if (l.words[1] != "on" && l.words[1] != "off") fail("checkeach takes on or off");
     checkEach_ = l.words[1] == "on";
+  }
+
+  void fonts(const Line& l) {
+    arity(l, 0, 0);
+    assets::checkFonts();
+    for (auto [role, name] :
+         {std::pair{rt::FontRole::Display, "display"}, std::pair{rt::FontRole::Table, "table"},
+          std::pair{rt::FontRole::Sans, "sans"}}) {
+      std::string family = assets::fontFamilyInUse(role);
+      out_ << "font " << name << ' ' << (family.empty() ? "none" : family) << '\n';
+    }
   }
 
   void clock(const Line& l) {

@@ -1,9 +1,11 @@
 // Bipit: the game in its window.
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "assets/Fonts.h"
+#include "config/Settings.h"
 #include "host/Program.h"
 #include "platform/sdl/SdlApp.h"
 
@@ -16,7 +18,18 @@ int main() {
     return 1;
   }
   try {
+    // The window's class ties the window to the desktop entry (StartupWMClass).
+    // SDL 2 reads it from the environment while it starts and only then; a
+    // class the user chose stays, and ours is not passed on to the browser.
+    constexpr const char* kClassVariables[] = {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"};
+    bool ownClass = true;
+    for (const char* name : kClassVariables) ownClass = ownClass && !std::getenv(name);
+    if (ownClass)
+      for (const char* name : kClassVariables) setenv(name, settings::kWindowClass, 1);
     platform::sdl::SdlApp app;
+    if (ownClass)
+      for (const char* name : kClassVariables) unsetenv(name);
+
     host::Program program(app.services());
     program.start();
     app.run(program);

@@ -64,7 +64,8 @@ grep -q '^font display none$' "$work/out" || fail "roles without fonts: $(cat "$
 
 if [ -n "$one" ]; then
   cp "$one" "$work/one/"
-  printf 'fonts\n' | inside "$work/fonts-one.conf" "$driver" >"$work/out" 2>&1 || fail "one font: $(cat "$work/out")"
+  printf 'fonts\n' | inside "$work/fonts-one.conf" "$driver" >"$work/out" 2>"$work/err" ||
+    fail "one font: $(cat "$work/out" "$work/err")"
   want=$(printf 'font display DejaVu Serif\nfont table DejaVu Serif\nfont sans DejaVu Serif')
   [ "$(cat "$work/out")" = "$want" ] || fail "with one font the roles are: $(cat "$work/out")"
   echo "one unnamed font: every role falls back to it"

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "host/Messages.h"
+#include "platform/sdl/KeyMap.h"
 
 namespace platform::sdl {
 
@@ -121,15 +122,17 @@ inline uintptr_t buttonFlags(uint32_t state) {
 }
 }  // namespace detail
 
-// Turns an input event into the host's message; false for any other event
-// and for keys without a code.
-inline bool toMessage(const SDL_Event& e, host::Message& m) {
+// Turns an input event into the host's message, keys through the player's
+// own map when there is one; false for any other event and for keys without
+// a code.
+inline bool toMessage(const SDL_Event& e, host::Message& m, const KeyMap* keys = nullptr) {
   m = host::Message{};
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const SDL_Keysym& k = e.key.keysym;
       int vk = virtualKey(k.sym, k.scancode, k.mod);
+      if (keys) vk = keys->apply(k.sym, vk);
       if (vk == 0) return false;
       // As on Windows: with Alt held (and not as AltGr) or for F10, keys are system keys.
       bool alt = (k.mod & KMOD_ALT) && !(k.mod & KMOD_CTRL);

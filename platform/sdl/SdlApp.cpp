@@ -113,7 +113,7 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
   }
 
   host::Message m;
-  if (!toMessage(e, m)) return;
+  if (!toMessage(e, m, &keys_)) return;
   uint32_t to = inputWindow(e);
   if (to != 0 && to != window_.id()) return;
   if (dialogs_.active()) {

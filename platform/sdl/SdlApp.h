@@ -3,6 +3,7 @@
 // movie's frames on their grid and hands it the input in between.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -11,6 +12,7 @@
 #include "platform/sdl/Devices.h"
 #include "platform/sdl/Dialogs.h"
 #include "platform/sdl/Gamepad.h"
+#include "platform/sdl/KeyMap.h"
 #include "platform/sdl/Sound.h"
 #include "platform/sdl/Window.h"
 
@@ -41,6 +43,9 @@ class SdlApp {
   ~SdlApp();
 
   Services services();
+  // The player's own keys, from the next key on.
+  void setKeyMap(KeyMap keys) { keys_ = std::move(keys); }
+  SdlSound& sound() { return sound_; }
   // Runs until the program has ended.
   void run(host::Program& program);
 
@@ -55,6 +60,7 @@ class SdlApp {
   SystemRandom random_;
   SdlSound sound_;
   Gamepads pads_;
+  KeyMap keys_;
   PosixBrowser browser_;
   SdlDialogs dialogs_;
   SdlPointer pointer_;

@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <exception>
 
-#include "assets/Fonts.h"
+#include "app/SdlApp.h"
 #include "config/Settings.h"
 #include "host/Program.h"
-#include "platform/sdl/SdlApp.h"
+#include "render/Text.h"
 
 int main() {
   // Before any window: without a font every text would be an empty box.
-  if (!assets::checkFonts()) {
+  if (!render::canDrawText()) {
     std::fprintf(stderr,
                  "bipit: no usable font: no installed font shows Latin letters and digits; "
                  "install one (for instance the Debian package fonts-dejavu-core)\n");
@@ -26,7 +26,7 @@ int main() {
     for (const char* name : kClassVariables) ownClass = ownClass && !std::getenv(name);
     if (ownClass)
       for (const char* name : kClassVariables) setenv(name, settings::kWindowClass, 1);
-    platform::sdl::SdlApp app;
+    app::SdlApp app;
     if (ownClass)
       for (const char* name : kClassVariables) unsetenv(name);
 

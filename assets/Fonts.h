@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "runtime/Library.h"
+#include "runtime/Picture.h"
 
 namespace assets {
 

@@ -38,7 +38,7 @@ int vkOf(const KeyMap& m, SDL_Keycode sym) {
   // Without a display SDL has no layout: a key without a character is its place.
   e.key.keysym.scancode =
       sym & SDLK_SCANCODE_MASK ? SDL_Scancode(sym & ~SDLK_SCANCODE_MASK) : SDL_GetScancodeFromKey(sym);
-  host::Message msg;
+  platform::Message msg;
   return platform::sdl::toMessage(e, msg, &m) ? int(msg.wParam) : 0;
 }
 

@@ -8,6 +8,7 @@
 #include "config/Settings.h"
 #include "host/Application.h"
 #include "host/Utf.h"
+#include "platform/FileErrors.h"
 #include "runtime/Value.h"
 
 namespace host {
@@ -265,14 +266,14 @@ bool restoreFromJournal(FileSystem& fs, HostStrings& h, const std::string& path,
 // written through it.
 Entry resolve(FileSystem& fs, HostStrings& h) {
   Entry e = fs.entry(h.ScoreFilePath, h.stored.target);
-  if (e == Entry::Other) throw EInOutError(5);
+  if (e == Entry::Other) throw EInOutError(platform::file_error::kAccessDenied);
   return e;
 }
 
 // A link is the player's way to keep the table elsewhere; one that leads to
 // no table is no such choice, and nothing is written through it.
 void refuseLinkToNoTable(Entry e, bool table) {
-  if (e == Entry::LinkToFile && !table) throw EInOutError(5);
+  if (e == Entry::LinkToFile && !table) throw EInOutError(platform::file_error::kAccessDenied);
 }
 
 struct Row {

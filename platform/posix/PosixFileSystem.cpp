@@ -42,7 +42,7 @@ int openPlain(const std::string& path, int flags, FileSystem::Handle& out) {
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return 5;
+    return file_error::kAccessDenied;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   out = fd;
@@ -69,7 +69,7 @@ int makeFolders(const std::string& path) {
   for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     std::string part = path.substr(0, slash);
     if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return failed(part);
-    if (slash == std::string::npos) return isFolder(path) ? 0 : 3;
+    if (slash == std::string::npos) return isFolder(path) ? 0 : file_error::kPathNotFound;
   }
 }
 
@@ -233,7 +233,7 @@ int PosixFileSystem::lock(const std::string& path, Handle& out) {
     struct stat held, now;
     if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
       ::close(fd);
-      return 5;
+      return file_error::kAccessDenied;
     }
     // Saves take milliseconds; a lock held for seconds is somebody's doing,
     // and the game must not hang on it.
@@ -241,7 +241,7 @@ int PosixFileSystem::lock(const std::string& path, Handle& out) {
     for (int step = 1; ::flock(fd, LOCK_EX | LOCK_NB) != 0; step = std::min(step * 2, 50)) {
       if ((errno != EWOULDBLOCK && errno != EINTR) || waitedMs > 10000) {
         ::close(fd);
-        return 5;
+        return file_error::kAccessDenied;
       }
       ::usleep(useconds_t(step) * 1000);
       waitedMs += step;
@@ -299,7 +299,7 @@ int PosixFileSystem::journalPath(const std::string& path, std::string& out, bool
   } else if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
     base = std::string(pw->pw_dir) + "/.local/state";
   } else {
-    return 3;
+    return file_error::kPathNotFound;
   }
   const std::string folder = base + "/bipit";
   if (make)

@@ -302,13 +302,13 @@ struct Renderer::Impl {
     for (rt::PictureId id : ahead) {
       if (static_cast<size_t>(id) >= pictures.size()) continue;
       auto& c = pictures[id];
-      if (c && c->pix) continue;
+      if (c && (c->pix || c->failed)) continue;
       if (!c) {
         c = std::make_unique<Cached>();
         beginPicture(*c, id, scale, scale);
         msPerRow = c->w * kMsPerPixel;
       }
-      while (!c->pix) {
+      while (!c->pix && !c->failed) {
         auto start = Clock::now();
         double left = Ms(end - start).count();
         if (left <= 0) return true;
@@ -344,7 +344,7 @@ struct Renderer::Impl {
         c = std::make_unique<Cached>();
         drawPicture(*c, id, sx, sy);
         ++drawnInFrames;
-      } else if (!c->pix) {
+      } else if (!c->pix && !c->failed) {
         // Begun ahead, not finished: the rest now.
         drawRows(*c, id, sx, sy, c->h);
         ++drawnInFrames;

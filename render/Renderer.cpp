@@ -120,6 +120,7 @@ constexpr size_t kKeepAtLeast = 64;
 constexpr double kMsPerPixel = 0.00015;
 // Pictures of fewer stage pixels than this (about 1 ms to draw) are never cut into bands.
 constexpr double kBandAbove = 20000;
+constexpr int kLeastBandRows = 16;
 
 pixman_color_t premultiplied(unsigned rgb, double alpha) {
   auto ch = [&](int shift) {
@@ -299,7 +300,10 @@ struct Renderer::Impl {
         auto start = Clock::now();
         double left = Ms(end - start).count();
         if (left <= 0) return true;
-        int rows = std::max(1, static_cast<int>(left / std::max(msPerRow, 1e-6)));
+        // A band redraws the whole picture's outline under its clip, so a
+        // thin one costs nearly as much as a thick one.
+        int rows = std::max(static_cast<int>(kLeastBandRows * scale),
+                            static_cast<int>(left / std::max(msPerRow, 1e-6)));
         // Small pictures are drawn whole: cairo composites glyphs cut by a
         // band edge a little differently, and they fit any pause anyway.
         assets::Bounds b = assets::bounds(id);

@@ -135,7 +135,8 @@ struct Renderer::Impl {
   double scale;
   int width, height;
   cairo_surface_t* image;
-  pixman_image_t* frame;  // the image's pixels, for compositing
+  uint8_t* canvas = nullptr;  // the pixels lent to draw into, or null: the image's own
+  pixman_image_t* frame;      // the image's pixels, for compositing
   std::vector<Rect> damage;
   bool drawn = false;
   bool whole = true;  // the next frame redraws everything
@@ -170,6 +171,19 @@ struct Renderer::Impl {
     for (auto& [k, t] : texts) release(t);
     pixman_image_unref(frame);
     cairo_surface_destroy(image);
+  }
+
+  // The image on `pixels` (stride bytes a row), or on pixels of its own.
+  void setImage(uint8_t* pixels, int stride) {
+    pixman_image_unref(frame);
+    cairo_surface_destroy(image);
+    canvas = pixels;
+    image = pixels ? cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride)
+                   : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    frame = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height,
+                                     reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image)),
+                                     cairo_image_surface_get_stride(image));
+    whole = true;
   }
 
   static void release(TextEntry& t) {
@@ -718,6 +732,16 @@ bool Renderer::render(const rt::Player& player) {
 }
 
 void Renderer::invalidate() { impl_->whole = true; }
+
+bool Renderer::drawInto(const platform::Canvas& c) {
+  Impl& m = *impl_;
+  bool fits =
+      c.pixels && c.width == m.width && c.height == m.height && c.stride >= m.width * 4 && c.stride % 4 == 0;
+  uint8_t* pixels = fits ? c.pixels : nullptr;
+  if (pixels == m.canvas && (!pixels || c.stride == stride())) return false;
+  m.setImage(pixels, fits ? c.stride : 0);
+  return true;
+}
 
 bool Renderer::prepare(double ms) { return impl_->prepare(ms); }
 

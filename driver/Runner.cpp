@@ -553,7 +553,7 @@ class Runner {
   void file(const Line& l) {
     arity(l, 0, 0);
     if (!program_) platform_.files.setFolder(folder());
-    std::string path = host::scoreFilePath(platform_.files.programPath());
+    std::string path = host::scoreFilePath(platform_.files.scoreFolder());
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
       out_ << "file missing\n";

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/Program.h"
+#include "platform/sdl/Display.h"
 #include "platform/sdl/Input.h"
 #include "platform/sdl/XErrors.h"
 #include "render/Renderer.h"
@@ -35,7 +36,7 @@ SdlLibrary::SdlLibrary() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_APP_NAME, "Bipit");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("no display: ") + SDL_GetError());
+  openDisplay();
   if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11")
     reportXErrorsAndGoOn();
   wakeEvent = SDL_RegisterEvents(1);
@@ -43,7 +44,7 @@ SdlLibrary::SdlLibrary() {
 
 SdlLibrary::~SdlLibrary() { SDL_Quit(); }
 
-SdlApp::SdlApp() : sound_(sdl_.wakeEvent), dialogs_(window_.sdl()) {
+SdlApp::SdlApp(const std::string& argv0) : sound_(sdl_.wakeEvent), dialogs_(window_.sdl()), files_(argv0) {
   dialogs_.onActive = [this](bool up) { pointer_.setBlocked(up); };
   // Always on, so that accents and other scripts arrive as typed text.
   SDL_StartTextInput();

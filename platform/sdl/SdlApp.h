@@ -35,7 +35,7 @@ struct SdlLibrary {
 class SdlApp {
  public:
   // Throws std::runtime_error when there is no display to open a window on.
-  SdlApp();
+  explicit SdlApp(const std::string& argv0);
   ~SdlApp();
 
   Services services();

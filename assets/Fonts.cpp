@@ -60,6 +60,27 @@ void registerFonts() {
   if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
 }
 
+void loadFonts() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(scratch);
+  PangoLayout* layout = newLayout(cr);
+  pango_layout_set_text(layout, "Ag09", -1);
+  for (rt::FontRole role : {rt::FontRole::Display, rt::FontRole::Table, rt::FontRole::Sans})
+    for (bool bold : {false, true}) {
+      PangoFontDescription* d = newFontDescription(role, 16, bold);
+      pango_layout_set_font_description(layout, d);
+      pango_font_description_free(d);
+      // Measuring makes Pango find and open the face.
+      pango_layout_get_extents(layout, nullptr, nullptr);
+    }
+  g_object_unref(layout);
+  cairo_destroy(cr);
+  cairo_surface_destroy(scratch);
+}
+
 PangoLayout* newLayout(cairo_t* cr) {
   registerFonts();
   PangoLayout* layout = pango_cairo_create_layout(cr);

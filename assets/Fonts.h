@@ -24,6 +24,11 @@ PangoFontDescription* newFontDescription(rt::FontRole role, double px, bool bold
 // fonts-wine) known to it. Called before any layout is made; cheap after the first call.
 void registerFonts();
 
+// Reads fontconfig's configuration and opens the faces of every role, so that
+// the first text drawn does not pay for them (fontconfig alone takes 7 to 17
+// ms). Called once at start-up, in the first pause; cheap after that.
+void loadFonts();
+
 // A layout for `cr` with the game's text rendering: greyscale antialiasing
 // and unhinted metrics, so text lays out the same at every pixel density.
 PangoLayout* newLayout(cairo_t* cr);

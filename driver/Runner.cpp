@@ -24,6 +24,8 @@
 //   check                 prints `check ok`, or each broken invariant as `! invariant: TEXT`
 //   checkeach on|off      runs that check after every frame and every input, printing only
 //                         what is broken
+//   blank [N]             types N blanks (default 1) as `type` types one: for the blanks
+//                         at either end of a text, which `type` drops
 //
 // Readings of the contract where it leaves a choice:
 //   - key names are lower case; a single digit is the digit key (48-57), a longer
@@ -201,6 +203,7 @@ class Runner {
         {"clock", &Runner::clock},
         {"check", &Runner::check},
         {"checkeach", &Runner::checkEach},
+        {"blank", &Runner::blank},
     };
     auto it = kCommands.find(l.words[0]);
     if (it == kCommands.end()) fail("unknown command " + l.words[0]);
@@ -382,9 +385,8 @@ class Runner {
     if (!program_->terminated()) post(host::WM_KEYUP, vk);
   }
 
-  void type(const Line& l) {
-    needProgram();
-    auto chars = typedChars(l.restAfter(0));
+  void typeText(const std::string& text) {
+    auto chars = typedChars(text);
     if (!chars) fail("type takes UTF-8 text");
     for (const TypedChar& c : *chars) {
       post(host::WM_KEYDOWN, c.vk);
@@ -392,6 +394,16 @@ class Runner {
       post(host::WM_KEYUP, c.vk);
       if (program_->terminated()) return;
     }
+  }
+  void type(const Line& l) {
+    needProgram();
+    typeText(l.restAfter(0));
+  }
+  void blank(const Line& l) {
+    arity(l, 0, 1);
+    needProgram();
+    int64_t n = l.words.size() > 1 ? integer(l.words[1], 0, 1000, "count") : 1;
+    typeText(std::string(static_cast<size_t>(n), ' '));
   }
 
   struct Point {
@@ -467,10 +479,18 @@ class Runner {
     out_ << l.words[1] << '=' << valueOf(l.words[1]) << '\n';
   }
 
+  // Only what `get` would then print back: a name that `get` reads from
+  // elsewhere (a clip's property, a path) is refused rather than shadowed.
   void set(const Line& l) {
     if (l.words.size() < 2) fail("set takes NAME VALUE");
     needProgram();
-    movie().setVariable(l.words[1], l.restAfter(1));
+    const std::string& name = l.words[1];
+    std::string ignored, why;
+    if (!movie().getVariable(name, ignored)) {
+      if (property(player().root(), name)) fail(name + " is a property of the main timeline, read-only here");
+      if (name.find('.') != std::string::npos) fail(name + " is a path; set takes a main-timeline variable");
+    }
+    if (!movie().setVariable(name, l.restAfter(1), &why)) fail(why);
   }
 
   void pit(const Line& l) {
@@ -505,7 +525,8 @@ class Runner {
     arity(l, 0, 0);
     needProgram();
     for (int row = 0; row < movie::kRows; ++row) {
-      std::string line = (row < 10 ? "0" : "") + std::to_string(row);
+      std::string line = row < 10 ? "0" : "";
+      line += std::to_string(row);
       for (int p = 0; p < movie::kPitCount; ++p) {
         line += ' ';
         for (int col = 0; col < movie::kCols; ++col) line += cellChar(movie().pits[p][row][col]);

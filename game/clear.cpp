@@ -31,7 +31,7 @@ void Movie::lightning1() {
   for (int k = 0; k < kPitCount; ++k)
     for (int i = 0; i < kRows; ++i)
       if (layers[k][i] == 1) {
-        ClipRef bolt = root().attachMovie("lightning", "l" + std::to_string(d), d);
+        ClipRef bolt = root().attachMovie("lightning", rt::numbered("l", d), d);
         bolt.moveTo(pitx[k], i * 23 + pity[k] + 11);
         ++d;
       }

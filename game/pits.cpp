@@ -51,7 +51,7 @@ int shapeNumber(const Shape& s) {
 
 void Movie::paintSq(int p, int c, int x, int y) {
   int depth = static_cast<int>(dp[p] + y * xx + x);
-  std::string linkage = "k" + std::to_string(c);
+  std::string linkage = rt::numbered("k", c);
   ClipRef block = root().attachMovie(linkage, linkage + std::to_string(depth), depth);
   block.moveTo(x * kv + pitx[p], y * kv + pity[p]);
   pits[p][y][x] = block;

@@ -14,12 +14,12 @@ void Movie::showNum(double num, int ind) {
     double rest = num;
     num = std::floor(num / 10);
     int depth = first + i;
-    std::string name = "dig" + std::to_string(depth);
+    std::string name = rt::numbered("dig", depth);
     root().child(name).remove();
     // Leading zeros stay blank; the units always show.
     if (i == 0 || rest != 0) {
       // A number that is none names no digit clip, so nothing shows.
-      std::string linkage = std::isfinite(digit) ? "d" + std::to_string(static_cast<int>(digit)) : "dNaN";
+      std::string linkage = std::isfinite(digit) ? rt::numbered("d", static_cast<int>(digit)) : "dNaN";
       root().attachMovie(linkage, name, depth).moveTo(x, y);
       x -= 15;
     }
@@ -36,7 +36,7 @@ void Movie::updateScore() {
 
 // The units, tens and hundreds of the current points fly up towards the score.
 void Movie::scoreUpAnimation() {
-  for (int i = 20; i <= 22; ++i) root().child("dig" + std::to_string(static_cast<int>(depth2) + i)).play();
+  for (int i = 20; i <= 22; ++i) root().child(rt::numbered("dig", static_cast<int>(depth2) + i)).play();
 }
 
 }  // namespace movie

@@ -31,52 +31,65 @@ void Movie::setSlot(const char* name, void (Movie::*routine)()) {
 
 void Movie::clearSlot() { gameact().clear(rt::Event::EnterFrame); }
 
+namespace {
+
+using Routine = void (*)(Movie&, double);
+
+// Every routine a scenario may call by name, with its optional argument.
+const std::pair<const char*, Routine> kRoutines[] = {
+    {"startGame", [](Movie& m, double a) { m.startGame(a); }},
+    {"newFigs", [](Movie& m, double) { m.newFigs(); }},
+    {"paintFigs", [](Movie& m, double) { m.paintFigs(); }},
+    {"wipeFigs", [](Movie& m, double) { m.wipeFigs(); }},
+    {"moveLeft", [](Movie& m, double) { m.moveLeft(); }},
+    {"moveRight", [](Movie& m, double) { m.moveRight(); }},
+    {"rotateFigs", [](Movie& m, double) { m.rotateFigs(); }},
+    {"isDown", [](Movie& m, double) { m.isDown(); }},
+    {"downFigs", [](Movie& m, double) { m.downFigs(); }},
+    {"downOrWaitAction", [](Movie& m, double a) { m.downOrWaitAction(a); }},
+    {"waitForAction", [](Movie& m, double) { m.waitForAction(); }},
+    {"dropFigs", [](Movie& m, double) { m.dropFigs(); }},
+    {"isLayer", [](Movie& m, double) { m.isLayer(); }},
+    {"lightning1", [](Movie& m, double) { m.lightning1(); }},
+    {"explode", [](Movie& m, double) { m.explode(); }},
+    {"removeLayers", [](Movie& m, double) { m.removeLayers(); }},
+    {"updateScore", [](Movie& m, double) { m.updateScore(); }},
+    {"keyDown", [](Movie& m, double) { m.keyDown(); }},
+    {"keyUp", [](Movie& m, double) { m.keyUp(); }},
+    {"togglePause", [](Movie& m, double) { m.togglePause(); }},
+    {"toggleSound", [](Movie& m, double) { m.toggleSound(); }},
+    {"exitApp", [](Movie& m, double) { m.exitApp(); }},
+    {"menuorOver", [](Movie& m, double) { m.menuorOver(); }},
+    {"showHelp", [](Movie& m, double) { m.showHelp(); }},
+    {"returnHelp", [](Movie& m, double) { m.returnHelp(); }},
+    {"showEnterName", [](Movie& m, double) { m.showEnterName(); }},
+    {"enterNameKeyUp", [](Movie& m, double a) { m.enterNameKeyUp(static_cast<int>(a)); }},
+    {"showTopTen", [](Movie& m, double) { m.showTopTen(); }},
+    {"spl", [](Movie& m, double) { m.spl(); }},
+    {"dropHeader", [](Movie& m, double) { m.dropHeader(); }},
+    {"wait", [](Movie& m, double) { m.wait(); }},
+    {"reclama", [](Movie& m, double) { m.reclama(); }},
+    {"reclEvent", [](Movie& m, double) { m.reclEvent(); }},
+    {"pressFunc0", [](Movie& m, double) { m.pressFunc(0); }},
+    {"pressFunc1", [](Movie& m, double) { m.pressFunc(1); }},
+    {"pressFunc2", [](Movie& m, double) { m.pressFunc(2); }},
+    {"pressFunc3", [](Movie& m, double) { m.pressFunc(3); }},
+    {"playAgain", [](Movie& m, double) { m.playAgain(); }},
+};
+
+}  // namespace
+
+bool Movie::hasRoutine(const std::string& name) {
+  for (auto& [n, fn] : kRoutines)
+    if (name == n) return true;
+  return false;
+}
+
 bool Movie::callRoutine(const std::string& name, const std::string& arg) {
   double a = arg.empty() ? 0 : rt::parseNumber(arg);
-  using Call = std::function<void()>;
-  const std::pair<const char*, Call> table[] = {
-      {"startGame", [&] { startGame(a); }},
-      {"newFigs", [&] { newFigs(); }},
-      {"paintFigs", [&] { paintFigs(); }},
-      {"wipeFigs", [&] { wipeFigs(); }},
-      {"moveLeft", [&] { moveLeft(); }},
-      {"moveRight", [&] { moveRight(); }},
-      {"rotateFigs", [&] { rotateFigs(); }},
-      {"isDown", [&] { isDown(); }},
-      {"downFigs", [&] { downFigs(); }},
-      {"downOrWaitAction", [&] { downOrWaitAction(a); }},
-      {"waitForAction", [&] { waitForAction(); }},
-      {"dropFigs", [&] { dropFigs(); }},
-      {"isLayer", [&] { isLayer(); }},
-      {"lightning1", [&] { lightning1(); }},
-      {"explode", [&] { explode(); }},
-      {"removeLayers", [&] { removeLayers(); }},
-      {"updateScore", [&] { updateScore(); }},
-      {"keyDown", [&] { keyDown(); }},
-      {"keyUp", [&] { keyUp(); }},
-      {"togglePause", [&] { togglePause(); }},
-      {"toggleSound", [&] { toggleSound(); }},
-      {"exitApp", [&] { exitApp(); }},
-      {"menuorOver", [&] { menuorOver(); }},
-      {"showHelp", [&] { showHelp(); }},
-      {"returnHelp", [&] { returnHelp(); }},
-      {"showEnterName", [&] { showEnterName(); }},
-      {"enterNameKeyUp", [&] { enterNameKeyUp(static_cast<int>(a)); }},
-      {"showTopTen", [&] { showTopTen(); }},
-      {"spl", [&] { spl(); }},
-      {"dropHeader", [&] { dropHeader(); }},
-      {"wait", [&] { wait(); }},
-      {"reclama", [&] { reclama(); }},
-      {"reclEvent", [&] { reclEvent(); }},
-      {"pressFunc0", [&] { pressFunc(0); }},
-      {"pressFunc1", [&] { pressFunc(1); }},
-      {"pressFunc2", [&] { pressFunc(2); }},
-      {"pressFunc3", [&] { pressFunc(3); }},
-      {"playAgain", [&] { playAgain(); }},
-  };
-  for (auto& [n, fn] : table)
+  for (auto& [n, fn] : kRoutines)
     if (name == n) {
-      fn();
+      fn(*this, a);
       return true;
     }
   return false;

@@ -140,11 +140,14 @@ class Movie {
 
   // Calls a routine by name, for the driver ("startGame", "newFigs", ...).
   bool callRoutine(const std::string& name, const std::string& arg);
+  static bool hasRoutine(const std::string& name);
 
   // GetVariable / SetVariable on main-timeline variables (movie/vars.cpp),
   // also the routine properties "menuorOver.name", "rel.name", "wait.islight".
+  // A name that cannot take the text (read only, a routine, a list entry out
+  // of range) is left as it was: false, and `why` says why.
   bool getVariable(const std::string& name, std::string& out) const;
-  void setVariable(const std::string& name, const std::string& text);
+  bool setVariable(const std::string& name, const std::string& text, std::string* why = nullptr);
 
   // ---- Main-timeline variables ---------------------------------------------
   Num menust, gamest, gamestate, ispaused;

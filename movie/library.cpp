@@ -11,7 +11,7 @@ namespace movie {
 void Movie::defineLibrary() {
   // Blocks: at rest on frame 1; sent to frame 3 they wait `t` frames, burst and go.
   for (int c = 0; c < 9; ++c) {
-    rt::Symbol& s = library.define("k" + std::to_string(c));
+    rt::Symbol& s = library.define(rt::numbered("k", c));
     s.frames.push_back(still(assets::blockPic(c, 1)));
     s.frames.push_back(shows(assets::blockPic(c, 2)));
     rt::FrameDef wait = shows(assets::blockPic(c, 3));
@@ -35,7 +35,7 @@ void Movie::defineLibrary() {
 
   // Digits: at rest on frame 1; played, they rise and fade, then go.
   for (int d = 0; d < 10; ++d) {
-    rt::Symbol& s = library.define("d" + std::to_string(d));
+    rt::Symbol& s = library.define(rt::numbered("d", d));
     s.frames.push_back(still(assets::digitPic(d, 1)));
     for (int f = 2; f <= 7; ++f) s.frames.push_back(shows(assets::digitPic(d, f)));
     s.frames.push_back(removesItself());

@@ -1,7 +1,9 @@
 // Main-timeline variables by name, for the host's GetVariable/SetVariable and
 // the driver's `get` and `set`.
 
+#include <cmath>
 #include <functional>
+#include <optional>
 
 #include "movie/Movie.h"
 
@@ -9,37 +11,88 @@ namespace movie {
 
 namespace {
 
+// The entries joined by ",", each as `text` writes it. Two appends, not
+// `"," + text(e)`: GCC 12 reports a false overlap (-Wrestrict) in that form.
+template <class List, class Text>
+std::string joined(const List& list, Text text) {
+  std::string out;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i) out += ',';
+    out += text(list[i]);
+  }
+  return out;
+}
+
 template <class List>
 std::string joinNums(const List& list) {
-  std::string out;
-  for (size_t i = 0; i < list.size(); ++i) out += (i ? "," : "") + rt::toText(list[i]);
-  return out;
+  return joined(list, [](const rt::Num& n) { return rt::toText(n); });
 }
 
 template <class List>
 std::string joinTexts(const List& list) {
-  std::string out;
-  for (size_t i = 0; i < list.size(); ++i) out += (i ? "," : "") + Value(list[i]).toText();
-  return out;
+  return joined(list, [](const auto& e) { return Value(e).toText(); });
 }
 
-std::string joinInts(const std::vector<int>& list) {
-  std::string out;
-  for (size_t i = 0; i < list.size(); ++i) out += (i ? "," : "") + std::to_string(list[i]);
-  return out;
+template <class List>
+std::string joinInts(const List& list) {
+  return joined(list, [](int v) { return std::to_string(v); });
 }
 
 std::string shapeText(const Shape& s) {
   std::string out;
-  for (auto& row : s)
-    for (int v : row) out += (out.empty() ? "" : ",") + std::to_string(v);
+  for (auto& row : s) {
+    if (!out.empty()) out += ',';
+    out += joinInts(row);
+  }
   return out;
 }
 
 struct Var {
   std::function<std::string(const Movie&)> get;
-  std::function<void(Movie&, const std::string&)> set;  // empty: read only
+  // Empty: read only. Returns why the text was refused, or nothing.
+  std::function<std::string(Movie&, const std::string&)> set;
 };
+
+// A list of two whole numbers from "A,B", each within [least, most].
+std::optional<std::array<int, 2>> pairOf(const std::string& text, int least, int most) {
+  size_t comma = text.find(',');
+  if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos) return std::nullopt;
+  std::array<int, 2> out{};
+  for (int k = 0; k < 2; ++k) {
+    std::string entry = k == 0 ? text.substr(0, comma) : text.substr(comma + 1);
+    double v = entry.empty() ? NAN : rt::parseNumber(entry);
+    if (!(v >= least && v <= most) || v != std::floor(v)) return std::nullopt;
+    out[k] = static_cast<int>(v);
+  }
+  return out;
+}
+
+// The piece state a scenario may arrange: each pit's shape follows its kind
+// and step, and every block of it must stay inside its pit.
+std::string setPieceList(Movie& m, std::array<Num, 2> Movie::*list, const std::string& text, int least,
+                         int most) {
+  auto entries = pairOf(text, least, most);
+  if (!entries)
+    return "takes two whole numbers from " + std::to_string(least) + " to " + std::to_string(most) +
+           " as A,B";
+  const std::array<Num, 2> before = m.*list;
+  const std::array<Shape, 2> shapes = m.figs;
+  for (int k = 0; k < 2; ++k) {
+    (m.*list)[k] = (*entries)[k];
+    if (m.mffn[k].isSet()) m.figs[k] = mf[mff[static_cast<int>(m.mffn[k])][static_cast<int>(m.ffn[k])]];
+  }
+  for (int k = 0; k < 2; ++k)
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        double r = m.figsy[k] + i, c = m.figsx[k] + j;
+        if (m.figs[k][i][j] == 1 && (r < 0 || r >= kRows || c < 0 || c >= kCols)) {
+          m.*list = before;
+          m.figs = shapes;
+          return "would put a block of pit " + std::to_string(k) + " outside it";
+        }
+      }
+  return {};
+}
 
 // Every variable by name, built once; each entry reads or writes the movie
 // it is given.
@@ -47,14 +100,25 @@ std::map<std::string, Var> makeVariables() {
   std::map<std::string, Var> v;
   auto num = [&v](const char* name, Num Movie::*n) {
     v[name] = {[n](const Movie& m) { return rt::toText(m.*n); },
-               [n](Movie& m, const std::string& t) { m.*n = rt::parseNumber(t); }};
+               [n](Movie& m, const std::string& t) {
+                 m.*n = rt::parseNumber(t);
+                 return std::string();
+               }};
   };
   auto value = [&v](const char* name, Value Movie::*x) {
     v[name] = {[x](const Movie& m) { return (m.*x).toText(); },
-               [x](Movie& m, const std::string& t) { m.*x = Value(t); }};
+               [x](Movie& m, const std::string& t) {
+                 m.*x = Value(t);
+                 return std::string();
+               }};
   };
   auto list = [&v](const char* name, auto Movie::*arr) {
     v[name] = {[arr](const Movie& m) { return joinNums(m.*arr); }, {}};
+  };
+  auto piece = [&v](const char* name, std::array<Num, 2> Movie::*arr, int least, int most) {
+    v[name] = {
+        [arr](const Movie& m) { return joinNums(m.*arr); },
+        [arr, least, most](Movie& m, const std::string& t) { return setPieceList(m, arr, t, least, most); }};
   };
   num("menust", &Movie::menust);
   num("gamest", &Movie::gamest);
@@ -74,11 +138,11 @@ std::map<std::string, Var> makeVariables() {
   list("dp", &Movie::dp);
   list("numlayers", &Movie::numlayers);
   v["layers"] = {[](const Movie& m) { return joinNums(m.layers[0]) + "," + joinNums(m.layers[1]); }, {}};
-  list("mffn", &Movie::mffn);
-  list("ffn", &Movie::ffn);
-  list("figsx", &Movie::figsx);
-  list("figsy", &Movie::figsy);
-  list("colors", &Movie::colors);
+  piece("mffn", &Movie::mffn, 0, 8);
+  piece("ffn", &Movie::ffn, 0, 3);
+  piece("figsx", &Movie::figsx, -1, 11);
+  piece("figsy", &Movie::figsy, 0, 23);
+  piece("colors", &Movie::colors, 0, 8);
   // A pit's shape, like its kind, is unset until the first spawn.
   auto figsText = [](const Movie& m, int k) {
     return m.mffn[k].isSet() ? shapeText(m.figs[k]) : std::string();
@@ -116,9 +180,15 @@ std::map<std::string, Var> makeVariables() {
   list("ctfish", &Movie::ctfish);
   list("dxfish", &Movie::dxfish);
   v["menuorOver.name"] = {[](const Movie& m) { return m.menuorOverName; },
-                          [](Movie& m, const std::string& t) { m.menuorOverName = t; }};
+                          [](Movie& m, const std::string& t) {
+                            m.menuorOverName = t;
+                            return std::string();
+                          }};
   v["rel.name"] = {[](const Movie& m) { return m.relName; },
-                   [](Movie& m, const std::string& t) { m.relName = t; }};
+                   [](Movie& m, const std::string& t) {
+                     m.relName = t;
+                     return std::string();
+                   }};
   num("wait.islight", &Movie::waitIslight);
   return v;
 }
@@ -143,13 +213,20 @@ bool Movie::getVariable(const std::string& name, std::string& out) const {
   return false;
 }
 
-void Movie::setVariable(const std::string& name, const std::string& text) {
+bool Movie::setVariable(const std::string& name, const std::string& text, std::string* why) {
+  auto refuse = [why, &name](const std::string& reason) {
+    if (why) *why = name + " " + reason;
+    return false;
+  };
   const auto& vars = variables();
-  if (auto it = vars.find(name); it != vars.end() && it->second.set) {
-    it->second.set(*this, text);
-    return;
+  if (auto it = vars.find(name); it != vars.end()) {
+    if (!it->second.set) return refuse("is read-only");
+    std::string wrong = it->second.set(*this, text);
+    return wrong.empty() || refuse(wrong);
   }
+  if (hasRoutine(name)) return refuse("is a routine");
   otherVars[name] = Value(text);
+  return true;
 }
 
 }  // namespace movie

@@ -77,4 +77,10 @@ std::string Value::toText() const {
   return {};
 }
 
+std::string numbered(std::string_view prefix, long long n) {
+  std::string name(prefix);
+  name += std::to_string(n);
+  return name;
+}
+
 }  // namespace rt

@@ -3,6 +3,7 @@
 // and clip variables hold nothing, a number or a text.
 
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace rt {
@@ -33,6 +34,11 @@ double parseNumber(const std::string& text);
 
 // The player's parseInt for a decimal text: leading digits, else NaN.
 double parseInteger(const std::string& text);
+
+// A name made of a prefix and a number, as clips and fields are named: "k" +
+// colour, "dig" + depth. Built out of line: GCC 12 inlining `"k" +
+// std::to_string(c)` reports an overlap that cannot happen (-Wrestrict).
+std::string numbered(std::string_view prefix, long long n);
 
 // A clip variable or a value the driver reads.
 class Value {

@@ -93,7 +93,7 @@ void Movie::definePanels() {
   rt::Symbol& selector = library.define("initspeed");
   selector.frames = {shows(assets::InitSpeedPanel)};
   for (int i = 0; i < 10; ++i)
-    selector.frames[0].place.push_back({"speedval", "d" + std::to_string(i), i + 1, 10.0 + 27 * i, 42});
+    selector.frames[0].place.push_back({"speedval", rt::numbered("d", i), i + 1, 10.0 + 27 * i, 42});
 
   // ---- Menu -----------------------------------------------------------------
   button("btplay", assets::PlayUp, assets::PlayOver, rect(-56, -31, 112, 62), "startGame",
@@ -160,7 +160,7 @@ void Movie::definePanels() {
   table.frames[0].place = {{"btexit", "exit", 1, -22, 223}};
   for (int r = 0; r < 10; ++r) {
     double y = -110.95 + 33 * r;
-    table.fields.push_back({.var = "n" + std::to_string(r),
+    table.fields.push_back({.var = rt::numbered("n", r),
                             .x = -153,
                             .y = y,
                             .w = 233,
@@ -169,7 +169,7 @@ void Movie::definePanels() {
                             .size = 16,
                             .color = 0xffffff,
                             .align = Align::Left});
-    table.fields.push_back({.var = "s" + std::to_string(r),
+    table.fields.push_back({.var = rt::numbered("s", r),
                             .x = 92,
                             .y = y,
                             .w = 66,

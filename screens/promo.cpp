@@ -55,7 +55,7 @@ void Movie::reclama() {
     std::string n = std::to_string(i + 1);
     double w = contentWidth(root());
     double y = 30 + std::floor(player.random() * 450 + 0.5);
-    rt::Handler open{"pressFunc" + std::to_string(i), [this, i](ClipRef) { pressFunc(i); }};
+    rt::Handler open{rt::numbered("pressFunc", i), [this, i](ClipRef) { pressFunc(i); }};
     fish[i] = root().attachMovie("fish" + n, "fish" + n, 1 + 2 * i);
     fish[i].moveTo(w / 4 * i, y);
     fish[i].on(rt::Event::Release, open);

@@ -118,8 +118,8 @@ void Movie::showTopTen() {
   }
 
   for (size_t r = 0; r < 10; ++r) {
-    table.setVar("n" + std::to_string(r), topnames[r]);
-    table.setVar("s" + std::to_string(r), topscores[r]);
+    table.setVar(rt::numbered("n", r), topnames[r]);
+    table.setVar(rt::numbered("s", r), topscores[r]);
   }
   root().attachMovie("toptenKeyUp", "toptenKeyUp", static_cast<int>(depth5));
 }

@@ -40,7 +40,7 @@ void Movie::spl() {
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) {
         if (!shape[i][j]) continue;
-        ClipRef block = root().attachMovie("k" + std::to_string(nk[k]), blockName(d), static_cast<int>(d));
+        ClipRef block = root().attachMovie(rt::numbered("k", nk[k]), blockName(d), static_cast<int>(d));
         d += 1;
         // 185 px up: every block starts above the stage, and two steps of
         // stepind bring it 268 px down into its cell.

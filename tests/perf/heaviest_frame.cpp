@@ -1,10 +1,23 @@
-// The heaviest frame of the game, tick and render, for the instruction-count
-// check: 144 half blocks bursting and six bolts over two thirds full pits,
-// every one of them on a new picture. Only heaviest_frames() is counted
-// (callgrind --toggle-collect), after the pictures have been drawn once.
+// Frames for the instruction-count check, each phase counted and dumped on
+// its own by callgrind's client requests (run with --collect-atstart=no):
+//
+// - "steady": the heaviest frame of the game, tick and render, 144 half
+//   blocks bursting and six bolts over two thirds full pits, every one of
+//   them on a new picture, after warm frames have drawn every picture once.
+// - "first <screen>": the drawing of the first frame of each screen, after
+//   the screen before it was drawn, with nothing drawn ahead: what a frame
+//   costs when a picture is drawn for the first time inside it.
+//
+// Outside valgrind the requests do nothing and the program only checks that
+// the scenes are what they claim to be.
+
+#include <valgrind/callgrind.h>
 
 #include <cstdio>
+#include <functional>
+#include <string>
 
+#include "assets/Fonts.h"
 #include "bench/Scenes.h"
 
 namespace {
@@ -25,7 +38,19 @@ extern "C" __attribute__((noinline)) int heaviest_frames(bench::Session& s, benc
   return drawn;
 }
 
-int main() {
+namespace {
+
+template <typename F>
+auto counted(const char* phase, F&& work) {
+  CALLGRIND_ZERO_STATS;
+  CALLGRIND_TOGGLE_COLLECT;
+  auto result = work();
+  CALLGRIND_TOGGLE_COLLECT;
+  CALLGRIND_DUMP_STATS_AT(phase);
+  return result;
+}
+
+bool steady() {
   bench::Session s;
   bench::toGame(s);
   bench::stackPits(s);
@@ -34,7 +59,92 @@ int main() {
   render::Renderer r;
   r.render(s.player());
   heaviest_frames(s, frozen, r, kWarmFrames);
-  int drawn = heaviest_frames(s, frozen, r, kFrames);
-  std::printf("%d frames drawn, %zu clips changing\n", drawn, frozen.size());
-  return drawn == kFrames && frozen.size() > 70 ? 0 : 1;
+  int drawn = counted("steady", [&] { return heaviest_frames(s, frozen, r, kFrames); });
+  std::printf("steady: %d frames drawn, %zu clips changing\n", drawn, frozen.size());
+  return drawn == kFrames && frozen.size() > 70;
+}
+
+// A screen's first frame: `before` brings the session to the screen before
+// it, which is drawn; `change` brings the screen; `shows` names a clip only
+// the new screen has.
+struct FirstFrame {
+  const char* screen;
+  std::function<void(bench::Session&)> before, change;
+  const char* shows;
+};
+
+bool firstFrame(const FirstFrame& f) {
+  bench::Session s;
+  render::Renderer r;
+  f.before(s);
+  r.render(s.player());
+  bool absent = !s.player().find(f.shows);
+  f.change(s);
+  bool present = static_cast<bool>(s.player().find(f.shows));
+  std::string phase = std::string("first ") + f.screen;
+  bool drawn = counted(phase.c_str(), [&] { return r.render(s.player()); });
+  std::printf("%s: %s\n", phase.c_str(), drawn && absent && present ? "drawn" : "NOT THE SCREEN");
+  return drawn && absent && present;
+}
+
+void gameOver(bench::Session& s) {
+  s.movie().menuorOverName = "gover";
+  s.movie().menuorOver();
+}
+
+}  // namespace
+
+int main() {
+  // As the program does before its first frame.
+  assets::loadFonts();
+  bool ok = steady();
+  using S = bench::Session;
+  const FirstFrame screens[] = {
+      {"title", [](S& s) { s.frames(3); }, [](S& s) { s.frame(); }, "gameact"},
+      {"menu", [](S& s) { s.frames(5); }, [](S& s) { bench::toMenu(s); }, "menu"},
+      {"help", [](S& s) { bench::toMenu(s); }, [](S& s) { s.movie().showHelp(); }, "help"},
+      {"game", [](S& s) { bench::toMenu(s); },
+       [](S& s) {
+         s.key(bench::kEnter);
+         s.frame();
+       },
+       "keydownact"},
+      {"game over",
+       [](S& s) {
+         bench::toGame(s);
+         s.frame();
+       },
+       gameOver, "gover"},
+      {"name entry",
+       [](S& s) {
+         bench::toGame(s);
+         gameOver(s);
+       },
+       [](S& s) {
+         s.movie().maxscore = 1e6;
+         s.movie().noChoice();
+       },
+       "enterName"},
+      {"top ten",
+       [](S& s) {
+         bench::toGame(s);
+         gameOver(s);
+         s.movie().maxscore = 1e6;
+         s.movie().noChoice();
+       },
+       [](S& s) { s.movie().enterNameKeyUp(0); }, "topten"},
+      {"promotion",
+       [](S& s) {
+         bench::toGame(s);
+         gameOver(s);
+         s.movie().noChoice();
+       },
+       [](S& s) {
+         s.movie().reclama();
+         s.frame();
+       },
+       "tryother"},
+  };
+  for (const FirstFrame& f : screens) ok = firstFrame(f) && ok;
+  return ok ? 0 : 1;
 }

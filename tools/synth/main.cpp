@@ -23,7 +23,14 @@ bool writeFile(const std::filesystem::path& path, const void* data, std::size_t 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  const std::string arg = argc == 2 ? argv[1] : "";
+  if (arg == "--help" || arg == "-h") {
+    std::printf("usage: bipit-synth OUTDIR\n"
+                "Renders every library sound into OUTDIR/NAME.wav and writes OUTDIR/SoundData.cpp.\n");
+    return 0;
+  }
+  // An option is never taken for a folder to write into.
+  if (argc != 2 || arg.empty() || arg[0] == '-') {
     std::fprintf(stderr, "usage: bipit-synth OUTDIR\n");
     return 2;
   }

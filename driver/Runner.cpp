@@ -22,6 +22,8 @@
 //   fail OP CODE N SKIP   the N operations of kind OP after the next SKIP ones fail; OP
 //                         may also be `flush`, `rename` or `remove` (steps of a safe save)
 //   check                 prints `check ok`, or each broken invariant as `! invariant: TEXT`
+//   focusout              the window loses the focus (a running game pauses)
+//   signal                a signal ends the program: one try at the close's work, no box
 //   checkeach on|off      runs that check after every frame and every input, printing only
 //                         what is broken
 //   blank [N]             types N blanks (default 1) as `type` types one: for the blanks
@@ -189,6 +191,8 @@ class Runner {
         {"mouseup", &Runner::mouseup},
         {"click", &Runner::click},
         {"close", &Runner::close},
+        {"focusout", &Runner::focusOut},
+        {"signal", &Runner::signal},
         {"get", &Runner::get},
         {"set", &Runner::set},
         {"pit", &Runner::pit},
@@ -443,6 +447,19 @@ class Runner {
     needProgram();
     program_->requestClose();
     if (checkEach_) report(watch_->check());
+  }
+
+  void focusOut(const Line& l) {
+    arity(l, 0, 0);
+    needProgram();
+    program_->focusLost();
+    if (checkEach_) report(watch_->check());
+  }
+
+  void signal(const Line& l) {
+    arity(l, 0, 0);
+    needProgram();
+    program_->endNow();
   }
 
   // ---- Looking -------------------------------------------------------------

@@ -1,10 +1,12 @@
 // Bipit: the game in its window.
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "app/CommandLine.h"
 #include "app/Preferences.h"
+#include "config/Settings.h"
 #include "host/Program.h"
 #include "platform/posix/Places.h"
 #include "platform/posix/PosixFileSystem.h"
@@ -12,17 +14,28 @@
 
 int main(int argc, char** argv) {
   const std::string argv0 = argc > 0 ? argv[0] : "";
-  app::PreferencesFile settings;
+  app::PreferencesFile prefsFile;
   {
     // Where the table is, for --help; nothing is made yet.
     platform::PosixFileSystem files(argv0);
     const std::string topTen = platform::chooseScoreFolder(files.programPath(), platform::userDataFolder()) +
                                platform::kScoreFileName;
-    app::ParseResult parsed = app::parseCommandLine(argc, argv, topTen, settings.path());
+    app::ParseResult parsed = app::parseCommandLine(argc, argv, topTen, prefsFile.path());
     if (parsed.exitStatus) return *parsed.exitStatus;
   }
   try {
+    // The window's class ties the window to the desktop entry (StartupWMClass).
+    // SDL 2 reads it from the environment while it starts and only then; a
+    // class the user chose stays, and ours is not passed on to the browser.
+    constexpr const char* kClassVariables[] = {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"};
+    bool ownClass = true;
+    for (const char* name : kClassVariables) ownClass = ownClass && !std::getenv(name);
+    if (ownClass)
+      for (const char* name : kClassVariables) setenv(name, settings::kWindowClass, 1);
     platform::sdl::SdlApp app(argv0);
+    if (ownClass)
+      for (const char* name : kClassVariables) unsetenv(name);
+
     host::Program program(app.services());
     program.start();
     app.run(program);

@@ -4,13 +4,15 @@
 
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace assets {
 
 namespace detail {
-// The 48 px PNG, written by cmake/embed-icon.cmake.
-extern const uint8_t kIconPng[];
-extern const size_t kIconPngSize;
+// The PNG files one after another, written by cmake/embed-icon.cmake.
+extern const uint8_t kIconPngs[];
+extern const PngSpan kIconPngSpans[];
+extern const size_t kIconPngCount;
 }  // namespace detail
 
 namespace {
@@ -31,9 +33,9 @@ cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) 
 
 // Cairo hands out premultiplied native-endian ARGB words; windows take
 // straight alpha, so each colour is divided back out.
-IconPixels decode() {
+IconPixels decode(const uint8_t* png, size_t size) {
   IconPixels icon;
-  PngReader reader{detail::kIconPng, detail::kIconPngSize};
+  PngReader reader{png, size};
   cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readPng, &reader);
   if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS &&
       cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32) {
@@ -64,9 +66,23 @@ IconPixels decode() {
 
 }  // namespace
 
-const IconPixels& iconPixels() {
-  static const IconPixels icon = decode();
-  return icon;
+const std::vector<IconPixels>& iconPictures() {
+  static const std::vector<IconPixels> icons = [] {
+    std::vector<IconPixels> all;
+    for (size_t i = 0; i < detail::kIconPngCount; ++i) {
+      const detail::PngSpan& span = detail::kIconPngSpans[i];
+      IconPixels icon = decode(detail::kIconPngs + span.offset, span.size);
+      if (!icon.rgba.empty()) all.push_back(std::move(icon));
+    }
+    return all;
+  }();
+  return icons;
+}
+
+const IconPixels* iconPicture(int width) {
+  for (const IconPixels& icon : iconPictures())
+    if (icon.width == width) return &icon;
+  return nullptr;
 }
 
 }  // namespace assets

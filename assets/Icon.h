@@ -1,7 +1,9 @@
 #pragma once
-// The program's window icon: the 48 x 48 picture of the desktop icons
-// (data/bipit.svg), drawn at build time and built into the program.
+// The program's window icon: the pictures of the desktop icons
+// (data/bipit.svg) at every size installed, drawn at build time and built
+// into the program.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,7 +18,17 @@ struct IconPixels {
   std::vector<uint8_t> rgba;
 };
 
+// Every size, smallest first; a picture that could not be read is left out.
 // Decoded on the first call; the same pixels afterwards.
-const IconPixels& iconPixels();
+const std::vector<IconPixels>& iconPictures();
+
+// The picture of the given width, or nullptr when there is none.
+const IconPixels* iconPicture(int width);
+
+namespace detail {
+struct PngSpan {
+  size_t offset, size;
+};
+}  // namespace detail
 
 }  // namespace assets

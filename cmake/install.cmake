@@ -17,11 +17,16 @@ include(GNUInstallDirs)
 
 set(BIPIT_INSTALL_PROGDIR "lib/bipit" CACHE STRING
   "Folder of the program and its score file, relative to the prefix; players must be able to write to it")
-set(BIPIT_APP_ID "example.lanternfish_games.Bipit")
 # The day of this version's release; the version itself is the project's.
 set(BIPIT_RELEASE_DATE "2026-12-20")
 
 set(BIPIT_DATA_DIR ${CMAKE_BINARY_DIR}/data)
+# A metainfo file of an earlier id would be taken for this one's.
+file(GLOB BIPIT_STALE_METAINFO ${BIPIT_DATA_DIR}/*.metainfo.xml)
+list(REMOVE_ITEM BIPIT_STALE_METAINFO ${BIPIT_DATA_DIR}/${BIPIT_APP_ID}.metainfo.xml)
+if(BIPIT_STALE_METAINFO)
+  file(REMOVE ${BIPIT_STALE_METAINFO})
+endif()
 configure_file(data/bipit.metainfo.xml.in ${BIPIT_DATA_DIR}/${BIPIT_APP_ID}.metainfo.xml @ONLY)
 configure_file(data/bipit.6.in ${BIPIT_DATA_DIR}/bipit.6 @ONLY)
 
@@ -47,13 +52,13 @@ foreach(size 32 48 64 128 256)
 endforeach()
 add_custom_target(bipit-icons ALL DEPENDS ${BIPIT_ICON_PNGS})
 
-# The window icon is the 48 px picture, built into bipitcore (assets/Icon.h).
+# The window icon holds every size, built into bipitcore (assets/Icon.h).
 set(BIPIT_ICON_SOURCE ${CMAKE_BINARY_DIR}/generated/IconData.cpp)
 add_custom_command(
   OUTPUT ${BIPIT_ICON_SOURCE}
-  COMMAND ${CMAKE_COMMAND} -DPNG=${BIPIT_ICON_DIR}/48x48/apps/bipit.png -DOUT=${BIPIT_ICON_SOURCE}
+  COMMAND ${CMAKE_COMMAND} "-DPNGS=${BIPIT_ICON_PNGS}" -DOUT=${BIPIT_ICON_SOURCE}
     -P ${CMAKE_SOURCE_DIR}/cmake/embed-icon.cmake
-  DEPENDS ${BIPIT_ICON_DIR}/48x48/apps/bipit.png ${CMAKE_SOURCE_DIR}/cmake/embed-icon.cmake
+  DEPENDS ${BIPIT_ICON_PNGS} ${CMAKE_SOURCE_DIR}/cmake/embed-icon.cmake
   COMMENT "Building the window icon in"
   VERBATIM)
 target_sources(bipitcore PRIVATE ${BIPIT_ICON_SOURCE})
@@ -67,18 +72,33 @@ if(TARGET bipit)
   if(IS_ABSOLUTE ${BIPIT_INSTALL_PROGDIR} OR IS_ABSOLUTE ${CMAKE_INSTALL_BINDIR})
     message(FATAL_ERROR "BIPIT_INSTALL_PROGDIR and CMAKE_INSTALL_BINDIR must be relative to the prefix")
   endif()
-  file(RELATIVE_PATH BIPIT_LINK_TARGET /${CMAKE_INSTALL_BINDIR} /${BIPIT_INSTALL_PROGDIR}/bipit)
-  install(CODE "
-    set(bindir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-    message(STATUS \"Installing: \${bindir}/bipit -> ${BIPIT_LINK_TARGET}\")
-    file(MAKE_DIRECTORY \"\${bindir}\")
-    file(CREATE_LINK \"${BIPIT_LINK_TARGET}\" \"\${bindir}/bipit\" SYMBOLIC)
-    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${bindir}/bipit\")
-  ")
+  # A program folder that is the bin folder itself (the Debian package's
+  # games) needs no link.
+  if(NOT BIPIT_INSTALL_PROGDIR STREQUAL CMAKE_INSTALL_BINDIR)
+    file(RELATIVE_PATH BIPIT_LINK_TARGET /${CMAKE_INSTALL_BINDIR} /${BIPIT_INSTALL_PROGDIR}/bipit)
+    install(CODE "
+      set(bindir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+      message(STATUS \"Installing: \${bindir}/bipit -> ${BIPIT_LINK_TARGET}\")
+      file(MAKE_DIRECTORY \"\${bindir}\")
+      file(CREATE_LINK \"${BIPIT_LINK_TARGET}\" \"\${bindir}/bipit\" SYMBOLIC)
+      list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${bindir}/bipit\")
+    ")
+  endif()
 endif()
 
-install(FILES data/bipit.desktop
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications RENAME ${BIPIT_APP_ID}.desktop)
+# The desktop entry starts the program by its absolute path, so that it works
+# before the bin folder is on the PATH (GLib hides entries whose command it
+# cannot find). The path is the install's, known only when installing: the
+# entry is written then, for the prefix given to `cmake --install`.
+install(CODE "
+  set(BIPIT_DESKTOP_TEMPLATE \"${CMAKE_SOURCE_DIR}/data/bipit.desktop.in\")
+  set(BIPIT_DESKTOP_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${BIPIT_INSTALL_PROGDIR}/bipit\")
+  set(BIPIT_DESKTOP_OUT \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/${BIPIT_APP_ID}.desktop\")
+  set(BIPIT_WINDOW_CLASS \"${BIPIT_WINDOW_CLASS}\")
+  message(STATUS \"Installing: \${BIPIT_DESKTOP_OUT}\")
+  include(\"${CMAKE_SOURCE_DIR}/cmake/desktop-entry.cmake\")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${BIPIT_DESKTOP_OUT}\")
+")
 install(FILES ${BIPIT_DATA_DIR}/${BIPIT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${BIPIT_DATA_DIR}/bipit.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 foreach(png ${BIPIT_ICON_PNGS})

@@ -26,12 +26,24 @@ bool isWebAddress(const std::string& url) {
   return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
 }
 
+void PosixBrowser::failed(const std::string& url) {
+  if (onFailure) onFailure(url);
+}
+
 void PosixBrowser::reap() {
-  std::erase_if(children_, [](pid_t pid) {
+  std::vector<std::string> failures;
+  std::erase_if(children_, [&](const Child& child) {
     int status;
-    pid_t r = ::waitpid(pid, &status, WNOHANG);
-    return r == pid || r < 0;
+    pid_t r = ::waitpid(child.pid, &status, WNOHANG);
+    if (r == child.pid && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+      std::fprintf(stderr, "bipit: %s found no browser for %s (status %d)\n", opener_.c_str(),
+                   child.url.c_str(), WEXITSTATUS(status));
+      failures.push_back(child.url);
+    }
+    return r == child.pid || r < 0;
   });
+  // Only now: the handler may open another address.
+  for (const std::string& url : failures) failed(url);
 }
 
 void PosixBrowser::open(const std::string& url, const std::string&) {
@@ -58,9 +70,10 @@ void PosixBrowser::open(const std::string& url, const std::string&) {
   if (err != 0) {
     std::fprintf(stderr, "bipit: cannot start %s for %s: %s\n", opener_.c_str(), url.c_str(),
                  std::strerror(err));
+    failed(url);
     return;
   }
-  children_.push_back(pid);
+  children_.push_back({pid, url});
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,20 @@ class PosixBrowser final : public Browser {
   // Reaps the openers that have ended; never blocks.
   void reap();
 
+  // Called with the address when no browser could be started for it: the
+  // opener is missing, or it ended with a failure (xdg-open does when it finds
+  // no browser). Left empty, a line on standard error is all.
+  std::function<void(const std::string& url)> onFailure;
+
  private:
+  struct Child {
+    pid_t pid;
+    std::string url;
+  };
+  void failed(const std::string& url);
+
   std::string opener_;
-  std::vector<pid_t> children_;
+  std::vector<Child> children_;
 };
 
 }  // namespace platform

@@ -1,20 +1,56 @@
 #include "platform/sdl/Icon.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <vector>
 
 #include "assets/Icon.h"
 
 namespace platform::sdl {
 
-// The 48 px picture of the desktop icons; without it the window keeps the
-// desktop's default icon.
+namespace {
+
+// The 48 px picture, for the window managers that take only one.
+constexpr int kSingleIconSize = 48;
+
+// _NET_WM_ICON holds every size one after another: width, height, then one
+// ARGB word a pixel. SDL 2 sets one size only, and taskbars and docks then
+// scale the 48 px picture up or down.
+bool setEveryIconSize(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  std::vector<unsigned long> words;  // format 32 travels as long
+  for (const assets::IconPixels& icon : assets::iconPictures()) {
+    words.push_back(static_cast<unsigned long>(icon.width));
+    words.push_back(static_cast<unsigned long>(icon.height));
+    for (size_t i = 0; i < icon.rgba.size(); i += 4) {
+      const uint8_t* p = &icon.rgba[i];
+      words.push_back(static_cast<unsigned long>(p[3]) << 24 | static_cast<unsigned long>(p[0]) << 16 |
+                      static_cast<unsigned long>(p[1]) << 8 | p[2]);
+    }
+  }
+  if (words.empty()) return false;
+  Display* display = info.info.x11.display;
+  XChangeProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(words.data()), int(words.size()));
+  return true;
+}
+
+}  // namespace
+
+// Without a picture the window keeps the desktop's default icon.
 void setWindowIcon(SDL_Window* window) {
-  const assets::IconPixels& icon = assets::iconPixels();
-  if (icon.rgba.empty()) return;
+  if (setEveryIconSize(window)) return;
+  const assets::IconPixels* icon = assets::iconPicture(kSingleIconSize);
+  if (!icon) return;
   // SDL only reads the pixels while setting the icon, so they need no copy.
   SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.rgba.data()), icon.width, icon.height, 32,
-                                         icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon->rgba.data()), icon->width, icon->height,
+                                         32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) return;
   SDL_SetWindowIcon(window, s);
   SDL_FreeSurface(s);

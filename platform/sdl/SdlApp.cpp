@@ -46,6 +46,10 @@ SdlLibrary::~SdlLibrary() { SDL_Quit(); }
 
 SdlApp::SdlApp(const std::string& argv0) : sound_(sdl_.wakeEvent), dialogs_(window_.sdl()), files_(argv0) {
   dialogs_.onActive = [this](bool up) { pointer_.setBlocked(up); };
+  // A link that opens nothing would look broken; the address can still be typed.
+  browser_.onFailure = [this](const std::string& url) {
+    dialogs_.show("Bipit", "No web browser could be started to show " + url, DialogIcon::None);
+  };
   // Always on, so that accents and other scripts arrive as typed text.
   SDL_StartTextInput();
 }
@@ -132,6 +136,7 @@ void SdlApp::run(host::Program& program) {
       int64_t reached = int64_t(now / kFrameMs);
       next = std::max(next, reached - kMostLateFrames + 1);
       program.frame();
+      browser_.reap();
       ++next;
       if (program.terminated()) break;
       program.player().takeRedrawRequest();  // the frame is drawn anyway

@@ -71,8 +71,10 @@ case $(readlink "$link") in /*) fail "bin/bipit points to an absolute path: $(re
   fail "bin/bipit leads to $(readlink -f "$link")"
 grep -qx "$link" "$tmp/manifest" || fail "the link is not in install_manifest.txt, so it cannot be uninstalled"
 
-# The entry starts what the PATH finds and shows an icon that is installed.
-grep -qx 'Exec=bipit' "$prefix/share/applications/$id.desktop" || fail "the entry does not run bipit"
+# The entry starts the installed program by its path, with no help from the
+# PATH, and shows an icon that is installed.
+grep -qx "Exec=$prefix/lib/bipit/bipit" "$prefix/share/applications/$id.desktop" ||
+  fail "the entry does not run $prefix/lib/bipit/bipit: $(grep Exec= "$prefix/share/applications/$id.desktop")"
 grep -qx 'Icon=bipit' "$prefix/share/applications/$id.desktop" || fail "the entry does not show the icon bipit"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$prefix/share/metainfo/$id.metainfo.xml" ||
   fail "the metainfo does not launch $id.desktop"
@@ -86,7 +88,26 @@ flock "$build/install.lock" env DESTDIR="$stage" cmake --install "$build" --pref
   { cat "$tmp/stage.log"; fail "staged install failed"; }
 [ "$(readlink -f "$stage/usr/bin/bipit")" = "$(readlink -f "$stage/usr/lib/bipit/bipit")" ] ||
   fail "staged bin/bipit leads to $(readlink -f "$stage/usr/bin/bipit")"
-[ -f "$stage/usr/share/applications/$id.desktop" ] || fail "staged desktop entry missing"
+grep -qx "Exec=/usr/lib/bipit/bipit" "$stage/usr/share/applications/$id.desktop" ||
+  fail "the staged entry does not run /usr/lib/bipit/bipit: $(grep Exec= "$stage/usr/share/applications/$id.desktop")"
+[ ! -e "$stage/usr/share/bipit/installed-files" ] || fail "a staged install keeps a list for uninstalling"
+
+# Uninstalling after two installs removes what either put there, and only
+# that: the players' score file and another program's files stay.
+cp "$tmp/manifest" "$tmp/manifest.first"
+install_to "$prefix"
+printf 'table' >"$prefix/lib/bipit/bipit.top"
+printf '[Desktop Entry]\n' >"$prefix/share/applications/other.desktop"
+cmake -DPREFIX="$prefix" -P "$src/cmake/uninstall-files.cmake" >"$tmp/uninstall.log" 2>&1 ||
+  { cat "$tmp/uninstall.log"; fail "uninstall failed"; }
+while read -r f; do
+  [ ! -e "$f" ] && [ ! -L "$f" ] || fail "uninstall left $f"
+done <<EOF_LIST
+$(cat "$tmp/manifest.first" "$tmp/manifest")
+EOF_LIST
+left=$(cd "$prefix" && find . -type f -o -type l | sort | tr '\n' ' ')
+[ "$left" = "./lib/bipit/bipit.top ./share/applications/other.desktop " ] || fail "uninstall left: $left"
+[ ! -e "$prefix/share/bipit" ] || fail "uninstall left the folder share/bipit"
 
 # The default prefix: ~/.local of whoever configures, unless a prefix is given.
 generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$build/CMakeCache.txt")
@@ -104,5 +125,13 @@ p=$(configured_prefix "$tmp/default") || exit 1
 [ "$p" = "$tmp/home/.local" ] || fail "a second configure changed the prefix to $p"
 p=$(configured_prefix "$tmp/given" -DCMAKE_INSTALL_PREFIX=/usr/local) || exit 1
 [ "$p" = /usr/local ] || fail "the given prefix /usr/local became $p"
+
+# The uninstall target removes from the configured prefix what an install
+# there put, without building anything.
+install_to "$tmp/home/.local"
+cmake --build "$tmp/default" --target uninstall >"$tmp/target.log" 2>&1 ||
+  { cat "$tmp/target.log"; fail "the uninstall target failed"; }
+left=$(cd "$tmp/home/.local" && find . -type f -o -type l)
+[ -z "$left" ] || fail "the uninstall target left: $left"
 
 echo "install_layout: all checks passed"

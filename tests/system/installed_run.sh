@@ -1,6 +1,6 @@
 #!/bin/sh
 # The installed game, started through its launcher on the PATH from another
-# folder, opens its window "Bipit" with the icon built from data/bipit.svg,
+# folder, opens its window "Bipit" with the icons built from data/bipit.svg,
 # closes on a close request from the window manager with status 0, and keeps
 # its score file beside the installed program file.
 # Usage: installed_run.sh BUILD_DIR SOURCE_DIR. Exit 77: no program or no virtual display.
@@ -33,15 +33,17 @@ until_ok 200 main_window || fail "no window \"Bipit\" of 770 x 564"
 wid=$(main_window)
 until_ok 100 test -s "$prefix/lib/bipit/bipit.top" || fail "no score file beside the installed program"
 
-# The window icon is the 48 px picture: width, height, then one ARGB word a
-# pixel, row by row. Probe a pixel of each piece colour, the pit and the frame.
-xprop -id "$wid" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= *//; s/, */\n/g' >"$tmp/icon"
-# shellcheck disable=SC2046 # one word a number
-set -- $(cat "$tmp/icon")
-[ "$#" -ge 2 ] && [ "$1 $2" = "48 48" ] || fail "the window icon is not 48 x 48 (${1:-none} ${2:-})"
-[ "$#" = $((2 + 48 * 48)) ] || fail "the window icon holds $(($# - 2)) pixels"
+# The window icon holds every size, smallest first: for each, width, height,
+# then one ARGB word a pixel, row by row. The 32 and 48 px pictures are there
+# and larger ones for docks; probe a pixel of each piece colour, the pit and
+# the frame in the 48 px one.
+xprop -len 4000000 -id "$wid" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= *//; s/, */\n/g' >"$tmp/icon"
+sizes=$(awk 'NR == at { w = $1 } NR == at + 1 { printf "%sx%s ", w, $1; at += 2 + w * $1 } BEGIN { at = 1 }
+  END { if (NR != at - 1) print "(" NR - at + 1 " words too many or too few)" }' "$tmp/icon")
+[ "$sizes" = "32x32 48x48 64x64 128x128 256x256 " ] || fail "the window icon's sizes are: ${sizes:-none}"
+at48=$((2 + 32 * 32 + 2))
 while read -r x y argb what; do
-  got=$(sed -n "$((3 + y * 48 + x))p" "$tmp/icon")
+  got=$(sed -n "$((at48 + 1 + y * 48 + x))p" "$tmp/icon")
   [ "$got" = "$((argb))" ] || fail "icon pixel $x,$y ($what) is $(printf '%08x' "$got"), not ${argb#0x}"
 done <<PIXELS
 6 42 0xff6164cd blue

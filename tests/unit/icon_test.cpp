@@ -1,5 +1,5 @@
-// The window icon as the program hands it to SDL: the 48 px picture of
-// data/bipit.svg, straight RGBA, rows from the top.
+// The window icon as the program hands it to the window: the pictures of
+// data/bipit.svg at every installed size, straight RGBA, rows from the top.
 
 #include "assets/Icon.h"
 
@@ -23,59 +23,78 @@ constexpr Rgba kBrown{0x4a, 0x2c, 0x1a, 255};
 
 }  // namespace
 
-TEST(WindowIcon, IsTheFortyEightPixelPicture) {
-  const auto& icon = assets::iconPixels();
-  ASSERT_EQ(icon.width, 48);
-  ASSERT_EQ(icon.height, 48);
-  ASSERT_EQ(icon.rgba.size(), 48u * 48u * 4u);
-  EXPECT_EQ(&icon, &assets::iconPixels());
+// Window managers pick the size they show from the list: the 32 and 48 px
+// pictures the window names, and larger ones for docks, in rising order.
+TEST(WindowIcon, HoldsTheNamedSizesAndLargerOnesSmallestFirst) {
+  const auto& icons = assets::iconPictures();
+  ASSERT_GE(icons.size(), 3u);
+  for (size_t i = 0; i < icons.size(); ++i) {
+    const auto& icon = icons[i];
+    EXPECT_EQ(icon.width, icon.height) << "picture " << i;
+    EXPECT_EQ(icon.rgba.size(), size_t(icon.width) * icon.height * 4) << "picture " << i;
+    if (i > 0) {
+      EXPECT_GT(icon.width, icons[i - 1].width) << "picture " << i;
+    }
+  }
+  for (int size : {32, 48}) {
+    const assets::IconPixels* icon = assets::iconPicture(size);
+    ASSERT_NE(icon, nullptr) << size;
+    EXPECT_EQ(icon->width, size);
+  }
+  EXPECT_GE(icons.back().width, 128);
+  EXPECT_EQ(assets::iconPicture(47), nullptr);
+  EXPECT_EQ(&icons, &assets::iconPictures());
 }
 
-// The picture sits on a grid of 3 px cells at this size, so the middle of each
-// shape is its exact colour; a swapped channel or a flipped row shows here.
-TEST(WindowIcon, ShapesKeepTheirColours) {
-  const auto& icon = assets::iconPixels();
-  ASSERT_EQ(icon.width, 48);
+// The picture sits on a 16 x 16 grid, so at every size the middle of each
+// shape is its exact colour; a swapped channel, a flipped row or a picture of
+// the wrong size under its label shows here. Points are in grid units.
+TEST(WindowIcon, ShapesKeepTheirColoursAtEverySize) {
   struct Case {
     const char* what;
-    int x, y;
+    double gx, gy;
     Rgba want;
   } cases[] = {
-      {"blue block, left pit floor", 6, 42, {0x61, 0x64, 0xcd, 255}},
-      {"green block, left pit floor", 12, 42, {0x1d, 0xbc, 0x1d, 255}},
-      {"cyan block above it", 6, 36, {0x1e, 0xce, 0xcf, 255}},
-      {"red piece falling on the left", 12, 12, {0xde, 0x48, 0x48, 255}},
-      {"blue piece falling on the right", 30, 12, {0x61, 0x64, 0xcd, 255}},
-      {"empty left pit", 6, 27, {0x1b, 0x10, 0x0a, 255}},
-      {"frame between the pits", 23, 24, kBrown},
-      {"frame under the pits", 24, 46, kBrown},
+      {"blue block, left pit floor", 2, 14, {0x61, 0x64, 0xcd, 255}},
+      {"green block, left pit floor", 4, 14, {0x1d, 0xbc, 0x1d, 255}},
+      {"cyan block above it", 2, 12, {0x1e, 0xce, 0xcf, 255}},
+      {"red piece falling on the left", 4, 4, {0xde, 0x48, 0x48, 255}},
+      {"blue piece falling on the right", 10, 4, {0x61, 0x64, 0xcd, 255}},
+      {"empty left pit", 2, 9, {0x1b, 0x10, 0x0a, 255}},
+      {"frame between the pits", 8, 8, kBrown},
+      {"frame under the pits", 8, 15.5, kBrown},
   };
-  for (const auto& c : cases) {
-    Rgba p = at(icon, c.x, c.y);
-    EXPECT_EQ(p.r, c.want.r) << c.what;
-    EXPECT_EQ(p.g, c.want.g) << c.what;
-    EXPECT_EQ(p.b, c.want.b) << c.what;
-    EXPECT_EQ(p.a, c.want.a) << c.what;
+  for (const auto& icon : assets::iconPictures()) {
+    for (const auto& c : cases) {
+      Rgba p = at(icon, int(c.gx * icon.width / 16), int(c.gy * icon.height / 16));
+      EXPECT_EQ(p.r, c.want.r) << c.what << " at " << icon.width;
+      EXPECT_EQ(p.g, c.want.g) << c.what << " at " << icon.width;
+      EXPECT_EQ(p.b, c.want.b) << c.what << " at " << icon.width;
+      EXPECT_EQ(p.a, c.want.a) << c.what << " at " << icon.width;
+    }
   }
 }
 
 // Window managers take straight alpha: the half-covered pixels of the rounded
 // corners must still be brown, not brown darkened by their coverage.
 TEST(WindowIcon, CornersAreTransparentWithStraightAlpha) {
-  const auto& icon = assets::iconPixels();
-  ASSERT_EQ(icon.width, 48);
-  for (auto [x, y] : {std::pair{0, 0}, {47, 0}, {0, 47}, {47, 47}}) EXPECT_EQ(at(icon, x, y).a, 0);
-  int partial = 0;
-  for (int y = 0; y < 48; ++y)
-    for (int x = 0; x < 48; ++x) {
-      Rgba p = at(icon, x, y);
-      if (p.a == 0 || p.a == 255) continue;
-      ++partial;
-      // 8-bit premultiplied storage rounds; the faintest pixels lose the most.
-      int slack = 2 + 255 / p.a;
-      EXPECT_LE(std::abs(p.r - kBrown.r), slack) << x << "," << y << " alpha " << p.a;
-      EXPECT_LE(std::abs(p.g - kBrown.g), slack) << x << "," << y << " alpha " << p.a;
-      EXPECT_LE(std::abs(p.b - kBrown.b), slack) << x << "," << y << " alpha " << p.a;
-    }
-  EXPECT_GT(partial, 0);
+  for (const auto& icon : assets::iconPictures()) {
+    const int n = icon.width;
+    ASSERT_GT(n, 0);
+    for (auto [x, y] : {std::pair{0, 0}, {n - 1, 0}, {0, n - 1}, {n - 1, n - 1}})
+      EXPECT_EQ(at(icon, x, y).a, 0) << x << "," << y << " at " << n;
+    int partial = 0;
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        Rgba p = at(icon, x, y);
+        if (p.a == 0 || p.a == 255) continue;
+        ++partial;
+        // 8-bit premultiplied storage rounds; the faintest pixels lose the most.
+        int slack = 2 + 255 / p.a;
+        EXPECT_LE(std::abs(p.r - kBrown.r), slack) << x << "," << y << " alpha " << p.a << " at " << n;
+        EXPECT_LE(std::abs(p.g - kBrown.g), slack) << x << "," << y << " alpha " << p.a << " at " << n;
+        EXPECT_LE(std::abs(p.b - kBrown.b), slack) << x << "," << y << " alpha " << p.a << " at " << n;
+      }
+    EXPECT_GT(partial, 0) << "at " << n;
+  }
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "platform/posix/PosixBrowser.h"
 
@@ -107,11 +108,64 @@ TEST_F(BrowserOpener, EndedOpenersAreReapedWithoutWaiting) {
   EXPECT_EQ(browser.running(), 0u);
 }
 
-TEST(Browser, AMissingOpenerIsOnlyLogged) {
-  PosixBrowser browser("bipit-no-such-opener");
+// The player is told when no browser comes up, once for each address, with
+// the address; an opener that did its work tells nothing.
+TEST_F(BrowserOpener, NoBrowserIsReportedOnceWithTheAddress) {
+  struct Case {
+    const char* what;
+    std::string opener;  // empty: the fixture's, which succeeds
+    const char* script;  // written to the opener when not null
+    bool reported;
+  } cases[] = {
+      {"the opener is missing", dir + "/no-such-opener", nullptr, true},
+      {"the opener finds no browser (xdg-open's status 3)", dir + "/exit3", "#!/bin/sh\nexit 3\n", true},
+      {"the opener's action failed (status 4)", dir + "/exit4", "#!/bin/sh\nexit 4\n", true},
+      {"the opener started a browser", "", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    if (c.script) {
+      std::ofstream(c.opener) << c.script;
+      ::chmod(c.opener.c_str(), 0755);
+    }
+    PosixBrowser browser(c.opener.empty() ? opener : c.opener);
+    std::vector<std::string> told;
+    browser.onFailure = [&](const std::string& url) { told.push_back(url); };
+    testing::internal::CaptureStderr();
+    browser.open("https://example.com/page", "_blank");
+    for (int i = 0; i < 500 && browser.running() > 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      browser.reap();
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(browser.running(), 0u) << c.what;
+    if (c.reported) {
+      EXPECT_EQ(told, std::vector<std::string>{"https://example.com/page"}) << c.what;
+      EXPECT_NE(err.find("https://example.com/page"), std::string::npos) << c.what << ": " << err;
+    } else {
+      EXPECT_TRUE(told.empty()) << c.what;
+    }
+  }
+}
+
+// Reaping with nothing ended tells nothing, and a refused address is the
+// build's fault, not a missing browser.
+TEST_F(BrowserOpener, ARunningOpenerOrARefusedAddressIsNoFailure) {
+  std::string slow = dir + "/slow";
+  std::ofstream(slow) << "#!/bin/sh\nsleep 0.3\nexit 3\n";
+  ::chmod(slow.c_str(), 0755);
+  PosixBrowser browser(slow);
+  int told = 0;
+  browser.onFailure = [&](const std::string&) { ++told; };
   testing::internal::CaptureStderr();
   browser.open("https://example.com/", "");
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(browser.running(), 0u);
-  EXPECT_NE(err.find("bipit-no-such-opener"), std::string::npos);
+  browser.open("file:///etc/passwd", "");
+  browser.reap();
+  EXPECT_EQ(told, 0);
+  EXPECT_EQ(browser.running(), 1u);
+  for (int i = 0; i < 500 && browser.running() > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    browser.reap();
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(told, 1);
 }

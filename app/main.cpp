@@ -10,6 +10,7 @@
 #include "host/Program.h"
 #include "platform/posix/Places.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/Signals.h"
 #include "platform/sdl/SdlApp.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     app::ParseResult parsed = app::parseCommandLine(argc, argv, topTen, prefsFile.path());
     if (parsed.exitStatus) return *parsed.exitStatus;
   }
+  platform::catchEndSignals();
   try {
     // The window's class ties the window to the desktop entry (StartupWMClass).
     // SDL 2 reads it from the environment while it starts and only then; a
@@ -43,5 +45,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bipit: %s\n", e.what());
     return 1;
   }
+  if (int sig = platform::endSignal()) platform::endAsSignal(sig);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/Program.h"
+#include "platform/posix/Signals.h"
 #include "platform/sdl/Display.h"
 #include "platform/sdl/Input.h"
 #include "platform/sdl/XErrors.h"
@@ -36,6 +37,8 @@ SdlLibrary::SdlLibrary() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_APP_NAME, "Bipit");
+  // The program catches the end signals itself: they end it, never ask it.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   openDisplay();
   if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11")
     reportXErrorsAndGoOn();
@@ -121,12 +124,17 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
 }
 
 void SdlApp::run(host::Program& program) {
+  whenDisplayLost([&program] { program.endNow(); });
   renderer_ = std::make_unique<render::Renderer>(window_.pixelScale());
   if (!program.terminated()) show(program, true);
 
   int64_t next = 0;  // the next frame, due at next x kFrameMs
   SDL_Event e;
   while (!program.terminated()) {
+    if (endSignal() != 0) {
+      program.endNow();
+      break;
+    }
     while (!program.terminated() && SDL_PollEvent(&e)) dispatch(e, program);
     if (program.terminated()) break;
     window_.keepPlace();

@@ -16,14 +16,16 @@
 int main(int argc, char** argv) {
   const std::string argv0 = argc > 0 ? argv[0] : "";
   app::PreferencesFile prefsFile;
+  app::ParseResult parsed;
   {
     // Where the table is, for --help; nothing is made yet.
     platform::PosixFileSystem files(argv0);
     const std::string topTen = platform::chooseScoreFolder(files.programPath(), platform::userDataFolder()) +
                                platform::kScoreFileName;
-    app::ParseResult parsed = app::parseCommandLine(argc, argv, topTen, prefsFile.path());
+    parsed = app::parseCommandLine(argc, argv, topTen, prefsFile.path());
     if (parsed.exitStatus) return *parsed.exitStatus;
   }
+  const app::Preferences stored = prefsFile.load();
   platform::catchEndSignals();
   try {
     // The window's class ties the window to the desktop entry (StartupWMClass).
@@ -34,7 +36,7 @@ int main(int argc, char** argv) {
     for (const char* name : kClassVariables) ownClass = ownClass && !std::getenv(name);
     if (ownClass)
       for (const char* name : kClassVariables) setenv(name, settings::kWindowClass, 1);
-    platform::sdl::SdlApp app(argv0);
+    platform::sdl::SdlApp app(argv0, prefsFile, stored, parsed.options);
     if (ownClass)
       for (const char* name : kClassVariables) unsetenv(name);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -47,7 +48,26 @@ SdlLibrary::SdlLibrary() {
 
 SdlLibrary::~SdlLibrary() { SDL_Quit(); }
 
-SdlApp::SdlApp(const std::string& argv0) : sound_(sdl_.wakeEvent), dialogs_(window_.sdl()), files_(argv0) {
+SdlApp::SdlApp(const std::string& argv0, app::PreferencesFile& file, const app::Preferences& stored,
+               const app::CommandLine& given)
+    : sound_(sdl_.wakeEvent),
+      dialogs_(window_.sdl()),
+      files_(argv0),
+      file_(file),
+      stored_(stored),
+      pauseOnFocusLoss_(stored.pauseOnFocusLoss) {
+  const char* gdk = std::getenv("GDK_SCALE");
+  desktop_ = app::desktopScale(gdk ? gdk : "", window_.xResources(), window_.pixelScale());
+  scale_ = std::min(given.scale.value_or(stored.scale.value_or(desktop_)), largestScale());
+  const app::Size size = app::windowSize(scale_);
+  const SDL_Rect work = window_.workArea();
+  // The frame is not known before the window is shown: room for a usual one.
+  const app::Point at = app::windowPlace(scale_, {work.x, work.y}, {work.w, work.h}, {size.w + 10, size.h + 40});
+  window_.show(size.w, size.h, at.x, at.y);
+  view_ = app::windowed(scale_);
+  const bool full = given.fullscreen.value_or(stored.fullscreen);
+  startFullscreen_ = full && given.fullscreen.has_value();
+  if (full) window_.setFullscreen(true);
   dialogs_.onActive = [this](bool up) { pointer_.setBlocked(up); };
   // A link that opens nothing would look broken; the address can still be typed.
   browser_.onFailure = [this](const std::string& url) {
@@ -64,7 +84,74 @@ Services SdlApp::services() {
 }
 
 void SdlApp::show(host::Program& program, bool whole) {
-  if (renderer_->render(program.player()) || whole) window_.present(*renderer_, whole);
+  if (renderer_->render(program.player()) || whole) window_.present(*renderer_, view_.corner.x, view_.corner.y, whole);
+}
+
+double SdlApp::largestScale() const {
+  const SDL_Rect work = window_.workArea(), frame = window_.frame();
+  // Before the window manager tells the frame, room for a usual one.
+  return app::largestScale({work.w, work.h}, {std::max(frame.w, 10), std::max(frame.h, 40)});
+}
+
+void SdlApp::zoomTo(double scale) {
+  if (scale == scale_ || window_.fullscreen()) return;
+  scale_ = scale;
+  const app::Size size = app::windowSize(scale_);
+  const SDL_Rect work = window_.workArea(), frame = window_.frame();
+  const app::Point at =
+      app::windowPlace(scale_, {work.x, work.y}, {work.w, work.h}, {size.w + frame.w, size.h + frame.h});
+  window_.resize(size.w, size.h, at.x, at.y);
+}
+
+bool SdlApp::windowKey(const SDL_Event& e) {
+  if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+  const SDL_Keysym& k = e.key.keysym;
+  if (e.type == SDL_KEYUP) return takenKeys_.erase(k.scancode) > 0;
+  const WindowKey key = platform::sdl::windowKey(k.sym, k.scancode, k.mod);
+  if (key == WindowKey::None) return false;
+  takenKeys_.insert(k.scancode);
+  if (e.key.repeat) return true;
+  switch (key) {
+    case WindowKey::Fullscreen:
+      startFullscreen_ = false;
+      window_.setFullscreen(!window_.fullscreen());
+      break;
+    case WindowKey::ZoomIn:
+    case WindowKey::ZoomOut:
+    case WindowKey::ZoomReset:
+      if (window_.fullscreen()) break;
+      if (key == WindowKey::ZoomReset) {
+        zoomTo(std::min(desktop_, largestScale()));
+        stored_.scale.reset();
+      } else {
+        zoomTo(key == WindowKey::ZoomIn ? app::zoomIn(scale_, largestScale()) : app::zoomOut(scale_, largestScale()));
+        stored_.scale = scale_;
+      }
+      file_.save(stored_);
+      break;
+    case WindowKey::None:
+      break;
+  }
+  return true;
+}
+
+void SdlApp::layOut(host::Program& program) {
+  const bool full = window_.fullscreen();
+  if (full != fullscreen_) {
+    fullscreen_ = full;
+    // The player's choice is kept; the command line's is for this run only.
+    if (!startFullscreen_ && stored_.fullscreen != full) {
+      stored_.fullscreen = full;
+      file_.save(stored_);
+    }
+    startFullscreen_ = false;
+  }
+  view_ = full ? app::fitted({window_.width(), window_.height()}) : app::windowed(scale_);
+  if (view_.scale != renderer_->scale()) {
+    renderer_ = std::make_unique<render::Renderer>(view_.scale);
+    renderer_->render(program.player());
+  }
+  window_.present(*renderer_, view_.corner.x, view_.corner.y, true);
 }
 
 void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
@@ -73,6 +160,10 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
     return;
   }
   if (e.type == sdl_.wakeEvent) return;  // a sound ended; the next frame reports it
+  if (e.type == SDL_SYSWMEVENT) {
+    if (window_.handleX11(e)) layOut(program);
+    return;
+  }
   if (dialogs_.handle(e)) return;
 
   if (e.type == SDL_WINDOWEVENT) {
@@ -84,6 +175,9 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
           dialogs_.raise();
         else
           program.requestClose();
+        return;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (pauseOnFocusLoss_ && !dialogs_.active()) program.focusLost();
         return;
       case SDL_WINDOWEVENT_LEAVE:
         // Nothing is under the pointer any more (while a button is held the
@@ -99,24 +193,28 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
       default:
         break;
     }
-    if (window_.handle(e.window)) {
-      double scale = window_.pixelScale();
-      if (scale != renderer_->scale()) {
-        renderer_ = std::make_unique<render::Renderer>(scale);
-        renderer_->render(program.player());
-      }
-      window_.present(*renderer_, true);
-    }
+    if (window_.handle(e.window)) layOut(program);
     return;
   }
 
-  host::Message m;
-  if (!toMessage(e, m)) return;
   uint32_t to = inputWindow(e);
   if (to != 0 && to != window_.id()) return;
+  if (!dialogs_.active() && windowKey(e)) return;
+  host::Message m;
+  if (!toMessage(e, m)) return;
   if (dialogs_.active()) {
     if (e.type == SDL_MOUSEBUTTONDOWN) dialogs_.raise();
     return;
+  }
+  if (e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+    const double ratio = window_.pixelScale();
+    auto at = view_.toStage(int(std::floor(m.x * ratio)), int(std::floor(m.y * ratio)));
+    // A press on the bars or the spare column reaches nothing; a move or a
+    // release there is the pointer away from every button.
+    if (!at && e.type == SDL_MOUSEBUTTONDOWN) return;
+    m.x = at ? at->x : -1;
+    m.y = at ? at->y : -1;
+    m.lParam = at ? intptr_t((uint32_t(uint16_t(m.y)) << 16) | uint16_t(m.x)) : -1;
   }
   program.post(m);
   // The movie asked to see the effect of this event now, not at the next frame.
@@ -125,7 +223,7 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
 
 void SdlApp::run(host::Program& program) {
   whenDisplayLost([&program] { program.endNow(); });
-  renderer_ = std::make_unique<render::Renderer>(window_.pixelScale());
+  renderer_ = std::make_unique<render::Renderer>(view_.scale);
   if (!program.terminated()) show(program, true);
 
   int64_t next = 0;  // the next frame, due at next x kFrameMs

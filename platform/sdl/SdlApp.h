@@ -3,6 +3,11 @@
 // movie's frames on their grid and hands it the input in between.
 
 #include <memory>
+#include <set>
+
+#include "app/CommandLine.h"
+#include "app/Preferences.h"
+#include "app/Viewport.h"
 
 #include "platform/Platform.h"
 #include "platform/posix/PosixBrowser.h"
@@ -35,7 +40,10 @@ struct SdlLibrary {
 class SdlApp {
  public:
   // Throws std::runtime_error when there is no display to open a window on.
-  explicit SdlApp(const std::string& argv0);
+  // `stored`: what bipit.conf holds, kept in `file` when the player changes
+  // it; `given`: the command line, which wins for this run.
+  SdlApp(const std::string& argv0, app::PreferencesFile& file, const app::Preferences& stored,
+         const app::CommandLine& given);
   ~SdlApp();
 
   Services services();
@@ -45,6 +53,13 @@ class SdlApp {
  private:
   void dispatch(const SDL_Event& e, host::Program& program);
   void show(host::Program& program, bool whole);
+  // The window's own keys; true when the event was one, down or up.
+  bool windowKey(const SDL_Event& e);
+  // Puts the stage where the window's mode and scale want it, redrawing at
+  // the new density when it changed.
+  void layOut(host::Program& program);
+  double largestScale() const;
+  void zoomTo(double scale);
 
   SdlLibrary sdl_;
   MainWindow window_;
@@ -56,6 +71,16 @@ class SdlApp {
   SdlPointer pointer_;
   PosixFileSystem files_;
   std::unique_ptr<render::Renderer> renderer_;
+
+  app::PreferencesFile& file_;
+  app::Preferences stored_;
+  bool pauseOnFocusLoss_;
+  double desktop_ = 1;  // the desktop's own scale
+  double scale_ = 1;    // the window's, picture pixels per stage pixel
+  app::Viewport view_;
+  bool fullscreen_ = false;        // as last laid out
+  bool startFullscreen_ = false;   // asked by the command line: not kept
+  std::set<int> takenKeys_;        // scancodes whose release is the window's too
 };
 
 }  // namespace platform::sdl

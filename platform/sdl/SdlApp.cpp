@@ -62,7 +62,8 @@ SdlApp::SdlApp(const std::string& argv0, app::PreferencesFile& file, const app::
   const app::Size size = app::windowSize(scale_);
   const SDL_Rect work = window_.workArea();
   // The frame is not known before the window is shown: room for a usual one.
-  const app::Point at = app::windowPlace(scale_, {work.x, work.y}, {work.w, work.h}, {size.w + 10, size.h + 40});
+  const app::Point at =
+      app::windowPlace(scale_, {work.x, work.y}, {work.w, work.h}, {size.w + 10, size.h + 40});
   window_.show(size.w, size.h, at.x, at.y);
   view_ = app::windowed(scale_);
   const bool full = given.fullscreen.value_or(stored.fullscreen);
@@ -84,7 +85,8 @@ Services SdlApp::services() {
 }
 
 void SdlApp::show(host::Program& program, bool whole) {
-  if (renderer_->render(program.player()) || whole) window_.present(*renderer_, view_.corner.x, view_.corner.y, whole);
+  if (renderer_->render(program.player()) || whole)
+    window_.present(*renderer_, view_.corner.x, view_.corner.y, whole);
 }
 
 double SdlApp::largestScale() const {
@@ -124,7 +126,8 @@ bool SdlApp::windowKey(const SDL_Event& e) {
         zoomTo(std::min(desktop_, largestScale()));
         stored_.scale.reset();
       } else {
-        zoomTo(key == WindowKey::ZoomIn ? app::zoomIn(scale_, largestScale()) : app::zoomOut(scale_, largestScale()));
+        zoomTo(key == WindowKey::ZoomIn ? app::zoomIn(scale_, largestScale())
+                                        : app::zoomOut(scale_, largestScale()));
         stored_.scale = scale_;
       }
       file_.save(stored_);

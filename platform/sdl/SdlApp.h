@@ -8,7 +8,6 @@
 #include "app/CommandLine.h"
 #include "app/Preferences.h"
 #include "app/Viewport.h"
-
 #include "platform/Platform.h"
 #include "platform/posix/PosixBrowser.h"
 #include "platform/posix/PosixFileSystem.h"
@@ -78,9 +77,9 @@ class SdlApp {
   double desktop_ = 1;  // the desktop's own scale
   double scale_ = 1;    // the window's, picture pixels per stage pixel
   app::Viewport view_;
-  bool fullscreen_ = false;        // as last laid out
-  bool startFullscreen_ = false;   // asked by the command line: not kept
-  std::set<int> takenKeys_;        // scancodes whose release is the window's too
+  bool fullscreen_ = false;       // as last laid out
+  bool startFullscreen_ = false;  // asked by the command line: not kept
+  std::set<int> takenKeys_;       // scancodes whose release is the window's too
 };
 
 }  // namespace platform::sdl

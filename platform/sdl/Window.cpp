@@ -36,14 +36,14 @@ X11 x11Of(SDL_Window* w) {
 }
 
 SDL_Rect scaled(SDL_Rect r, double s) {
-  return {int(std::lround(r.x * s)), int(std::lround(r.y * s)), int(std::lround(r.w * s)), int(std::lround(r.h * s))};
+  return {int(std::lround(r.x * s)), int(std::lround(r.y * s)), int(std::lround(r.w * s)),
+          int(std::lround(r.h * s))};
 }
 
 }  // namespace
 
 MainWindow::MainWindow() {
-  window_ =
-      SDL_CreateWindow("Bipit", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ = SDL_CreateWindow("Bipit", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
   id_ = SDL_GetWindowID(window_);
   width_ = kWidth;
@@ -145,8 +145,8 @@ bool MainWindow::x11Fullscreen(bool& on) const {
   unsigned long n = 0, after = 0;
   unsigned char* data = nullptr;
   on = false;
-  if (XGetWindowProperty(x.display, x.window, state, 0, 64, False, XA_ATOM, &type, &format, &n, &after, &data) ==
-          Success &&
+  if (XGetWindowProperty(x.display, x.window, state, 0, 64, False, XA_ATOM, &type, &format, &n, &after,
+                         &data) == Success &&
       data) {
     const Atom* atoms = reinterpret_cast<const Atom*>(data);
     for (unsigned long i = 0; i < n; ++i) on = on || atoms[i] == full;
@@ -173,7 +173,8 @@ void MainWindow::setFullscreen(bool on) {
   e.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD, _REMOVE
   e.xclient.data.l[1] = long(XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False));
   e.xclient.data.l[3] = 1;  // from an application
-  XSendEvent(x.display, DefaultRootWindow(x.display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XSendEvent(x.display, DefaultRootWindow(x.display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &e);
   XFlush(x.display);
 }
 
@@ -233,7 +234,8 @@ bool MainWindow::handle(const SDL_WindowEvent& e) {
       return true;
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      if (!fullscreen_ && (e.data1 != width_ || e.data2 != height_)) SDL_SetWindowSize(window_, width_, height_);
+      if (!fullscreen_ && (e.data1 != width_ || e.data2 != height_))
+        SDL_SetWindowSize(window_, width_, height_);
       return true;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:
@@ -254,8 +256,8 @@ void MainWindow::present(const render::Renderer& r, int x, int y, bool whole) {
   std::vector<SDL_Rect> rects;
   if (whole) {
     // Black around the picture: the bars of fullscreen, a window larger than asked.
-    const SDL_Rect bars[] = {{0, 0, s->w, y0}, {0, y1, s->w, s->h - y1}, {0, y0, x0, y1 - y0},
-                             {x1, y0, s->w - x1, y1 - y0}};
+    const SDL_Rect bars[] = {
+        {0, 0, s->w, y0}, {0, y1, s->w, s->h - y1}, {0, y0, x0, y1 - y0}, {x1, y0, s->w - x1, y1 - y0}};
     for (const SDL_Rect& b : bars)
       if (b.w > 0 && b.h > 0) SDL_FillRect(s, &b, SDL_MapRGB(s->format, 0, 0, 0));
     rects.push_back(SDL_Rect{0, 0, s->w, s->h});

@@ -25,7 +25,9 @@ game=$tmp/game/bipit
 # in front; sets $rc and $ms (how long it ran).
 run() {
   t0=$(date +%s%N)
-  (cd "$tmp" && env -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$tmp/conf" "$@" >out 2>err)
+  # (The sanitizer build must not add its own lines.)
+  (cd "$tmp" && env -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$tmp/conf" \
+    LSAN_OPTIONS="$LSAN_OPTIONS:print_suppressions=0" "$@" >out 2>err)
   rc=$?
   ms=$((($(date +%s%N) - t0) / 1000000))
 }

@@ -87,7 +87,11 @@ play "$readonly_mount" "$run_env" "$data/bipit/bipit.top" bipit
 [ ! -e "$progdir/bipit.top" ] || fail "a table appeared beside the program"
 
 echo "-- no /proc: the program's folder from the way it was started"
-if [ "$(id -u)" = 0 ]; then
+# The sanitizers' runtime reads its own settings from /proc and cannot end
+# cleanly without it, so that build leaves this part out.
+if grep -q '^BIPIT_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+  echo "(skipped: the sanitizer build needs /proc)"
+elif [ "$(id -u)" = 0 ]; then
   copy=$tmp/copy
   mkdir -p "$copy"
   cp "$build/bipit" "$copy/"

@@ -199,9 +199,9 @@ TEST(WindowKey, FullscreenAndZoomKeysAndTheirNeighbours) {
       {SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE, WindowKey::Fullscreen},
       {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, WindowKey::Fullscreen},
       {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_RALT, WindowKey::Fullscreen},
-      {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, WindowKey::None},  // Enter starts a game
+      {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, WindowKey::None},               // Enter starts a game
       {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LCTRL | KMOD_RALT, WindowKey::None},  // AltGr
-      {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE, WindowKey::None},  // Esc keeps its meaning
+      {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE, WindowKey::None},               // Esc keeps its meaning
       {SDLK_F1, SDL_SCANCODE_F1, KMOD_NONE, WindowKey::None},
       {SDLK_PLUS, SDL_SCANCODE_EQUALS, KMOD_LCTRL | KMOD_LSHIFT, WindowKey::ZoomIn},
       {SDLK_EQUALS, SDL_SCANCODE_EQUALS, KMOD_RCTRL, WindowKey::ZoomIn},

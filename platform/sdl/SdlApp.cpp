@@ -200,6 +200,12 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
     return;
   }
 
+  std::vector<host::Message> keys;
+  if (pads_.handle(e, clock_.nowMs(), keys)) {
+    deliver(keys, program);
+    return;
+  }
+
   uint32_t to = inputWindow(e);
   if (to != 0 && to != window_.id()) return;
   if (!dialogs_.active() && windowKey(e)) return;
@@ -219,9 +225,17 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
     m.y = at ? at->y : -1;
     m.lParam = at ? intptr_t((uint32_t(uint16_t(m.y)) << 16) | uint16_t(m.x)) : -1;
   }
-  program.post(m);
-  // The movie asked to see the effect of this event now, not at the next frame.
-  if (!program.terminated() && program.player().takeRedrawRequest()) show(program, false);
+  deliver({m}, program);
+}
+
+void SdlApp::deliver(const std::vector<host::Message>& messages, host::Program& program) {
+  if (dialogs_.active()) return;
+  for (const host::Message& m : messages) {
+    if (program.terminated()) return;
+    program.post(m);
+    // The movie asked to see the effect of this event now, not at the next frame.
+    if (!program.terminated() && program.player().takeRedrawRequest()) show(program, false);
+  }
 }
 
 void SdlApp::run(host::Program& program) {
@@ -259,7 +273,12 @@ void SdlApp::run(host::Program& program) {
       SDL_PumpEvents();
       now = clock_.nowMs();
     }
-    int wait = int(std::ceil(next * kFrameMs - now));
+    std::vector<host::Message> repeats;
+    pads_.repeat(now, repeats);
+    deliver(repeats, program);
+    double until = next * kFrameMs;
+    if (double r = pads_.nextRepeatMs(); r >= 0) until = std::min(until, r);
+    int wait = int(std::ceil(until - now));
     if (SDL_WaitEventTimeout(&e, std::max(1, wait))) dispatch(e, program);
   }
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/Preferences.h"
@@ -13,6 +14,7 @@
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/sdl/Devices.h"
 #include "platform/sdl/Dialogs.h"
+#include "platform/sdl/Gamepad.h"
 #include "platform/sdl/Sound.h"
 #include "platform/sdl/Window.h"
 
@@ -59,12 +61,14 @@ class SdlApp {
   void layOut(host::Program& program);
   double largestScale() const;
   void zoomTo(double scale);
+  void deliver(const std::vector<host::Message>& messages, host::Program& program);
 
   SdlLibrary sdl_;
   MainWindow window_;
   SdlClock clock_;
   SystemRandom random_;
   SdlSound sound_;
+  Gamepads pads_;
   PosixBrowser browser_;
   SdlDialogs dialogs_;
   SdlPointer pointer_;

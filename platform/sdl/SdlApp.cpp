@@ -60,11 +60,7 @@ SdlApp::SdlApp(const std::string& argv0, app::PreferencesFile& file, const app::
   desktop_ = app::desktopScale(gdk ? gdk : "", window_.xResources(), window_.pixelScale());
   scale_ = std::min(given.scale.value_or(stored.scale.value_or(desktop_)), largestScale());
   const app::Size size = app::windowSize(scale_);
-  const SDL_Rect work = window_.workArea();
-  // The frame is not known before the window is shown: room for a usual one.
-  const app::Point at =
-      app::windowPlace(scale_, {work.x, work.y}, {work.w, work.h}, {size.w + 10, size.h + 40});
-  window_.show(size.w, size.h, at.x, at.y);
+  window_.show(size.w, size.h, placeAt(scale_));
   view_ = app::windowed(scale_);
   const bool full = given.fullscreen.value_or(stored.fullscreen);
   startFullscreen_ = full && given.fullscreen.has_value();
@@ -89,6 +85,16 @@ void SdlApp::show(host::Program& program, bool whole) {
     window_.present(*renderer_, view_.corner.x, view_.corner.y, whole);
 }
 
+MainWindow::Place SdlApp::placeAt(double scale) const {
+  return [this, scale](SDL_Rect frame) {
+    const app::Size size = app::windowSize(scale);
+    const SDL_Rect work = window_.workArea();
+    const app::Point at =
+        app::windowPlace(scale, {work.x, work.y}, {work.w, work.h}, {size.w + frame.w, size.h + frame.h});
+    return SDL_Point{at.x, at.y};
+  };
+}
+
 double SdlApp::largestScale() const {
   const SDL_Rect work = window_.workArea(), frame = window_.frame();
   // Before the window manager tells the frame, room for a usual one.
@@ -99,10 +105,7 @@ void SdlApp::zoomTo(double scale) {
   if (scale == scale_ || window_.fullscreen()) return;
   scale_ = scale;
   const app::Size size = app::windowSize(scale_);
-  const SDL_Rect work = window_.workArea(), frame = window_.frame();
-  const app::Point at =
-      app::windowPlace(scale_, {work.x, work.y}, {work.w, work.h}, {size.w + frame.w, size.h + frame.h});
-  window_.resize(size.w, size.h, at.x, at.y);
+  window_.resize(size.w, size.h, placeAt(scale_));
 }
 
 bool SdlApp::windowKey(const SDL_Event& e) {

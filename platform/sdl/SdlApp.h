@@ -60,6 +60,8 @@ class SdlApp {
   // the new density when it changed.
   void layOut(host::Program& program);
   double largestScale() const;
+  // The window's place at `scale`: the designed one scaled, kept on the screen.
+  MainWindow::Place placeAt(double scale) const;
   void zoomTo(double scale);
   void deliver(const std::vector<host::Message>& messages, host::Program& program);
 

@@ -89,14 +89,14 @@ SDL_Rect MainWindow::frame() const {
   return scaled(SDL_Rect{left, top, left + right, top + bottom}, pixelScale());
 }
 
-void MainWindow::show(int w, int h, int left, int top) {
+void MainWindow::show(int w, int h, Place place) {
   const double s = pixelScale();
   width_ = std::max(1, int(std::lround(w / s)));
   height_ = std::max(1, int(std::lround(h / s)));
-  left_ = int(std::lround(left / s));
-  top_ = int(std::lround(top / s));
+  place_ = std::move(place);
   SDL_SetWindowSize(window_, width_, height_);
-  SDL_SetWindowPosition(window_, left_, top_);
+  const SDL_Point at = place_(SDL_Rect{0, 0, 0, 0});
+  SDL_SetWindowPosition(window_, int(std::lround(at.x / s)), int(std::lround(at.y / s)));
   SDL_ShowWindow(window_);
   shown_ = true;
   shownAt_ = SDL_GetTicks64();
@@ -107,12 +107,11 @@ void MainWindow::show(int w, int h, int left, int top) {
   keepPlace();
 }
 
-void MainWindow::resize(int w, int h, int left, int top) {
+void MainWindow::resize(int w, int h, Place place) {
   const double s = pixelScale();
   width_ = std::max(1, int(std::lround(w / s)));
   height_ = std::max(1, int(std::lround(h / s)));
-  left_ = int(std::lround(left / s));
-  top_ = int(std::lround(top / s));
+  place_ = std::move(place);
   if (fullscreen()) return;
   SDL_SetWindowSize(window_, width_, height_);
   replace();
@@ -179,21 +178,21 @@ void MainWindow::setFullscreen(bool on) {
 }
 
 void MainWindow::keepPlace() {
-  if (settled_ || !shown_) return;
+  if (settled_ || !shown_ || fullscreen_) return;
   int top = 0, left = 0, bottom = 0, right = 0;
   SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
-  if (left != placedLeft_ || top != placedTop_) {
-    // SDL places the client area; the frame goes around it.
-    SDL_SetWindowPosition(window_, left_ + left, top_ + top);
+  const double s = pixelScale();
+  const SDL_Point at = place_(scaled(SDL_Rect{left, top, left + right, top + bottom}, s));
+  // SDL places the client area; the frame goes around it.
+  const int x = int(std::lround(at.x / s)) + left, y = int(std::lround(at.y / s)) + top;
+  settled_ = left > 0 || top > 0 || SDL_GetTicks64() - shownAt_ > kPlaceWaitMs;
+  if (left != placedLeft_ || top != placedTop_ || settled_) {
+    // Once settled, also where the window manager put it meanwhile (back from fullscreen).
+    int nowX = 0, nowY = 0;
+    SDL_GetWindowPosition(window_, &nowX, &nowY);
+    if (nowX != x || nowY != y) SDL_SetWindowPosition(window_, x, y);
     placedLeft_ = left;
     placedTop_ = top;
-  }
-  settled_ = left > 0 || top > 0 || SDL_GetTicks64() - shownAt_ > kPlaceWaitMs;
-  if (settled_) {
-    // The window manager may have put it elsewhere meanwhile (back from fullscreen).
-    int x = 0, y = 0;
-    SDL_GetWindowPosition(window_, &x, &y);
-    if (x != left_ + left || y != top_ + top) SDL_SetWindowPosition(window_, left_ + left, top_ + top);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <SDL2/SDL_video.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace render {
@@ -39,12 +40,14 @@ class MainWindow {
   // The frame the window manager puts around the window, in pixels (0 before it says).
   SDL_Rect frame() const;
 
-  // Shows the window for the first time: client area w x h pixels, outer
-  // corner at (left, top) pixels once the frame is known.
-  void show(int w, int h, int left, int top);
-  // The windowed client area from now on, in pixels, with the outer corner
-  // at (left, top) pixels.
-  void resize(int w, int h, int left, int top);
+  // Where the outer corner goes, in pixels, for a frame of the given size in
+  // pixels (w: left and right together, h: top and bottom).
+  using Place = std::function<SDL_Point(SDL_Rect frame)>;
+  // Shows the window for the first time: client area w x h pixels, placed
+  // by `place` once the frame is known.
+  void show(int w, int h, Place place);
+  // The windowed client area from now on, in pixels, placed by `place`.
+  void resize(int w, int h, Place place);
   // The window's surface in pixels: the client area, or the monitor in fullscreen.
   int width() const;
   int height() const;
@@ -76,7 +79,7 @@ class MainWindow {
   SDL_Window* window_ = nullptr;
   uint32_t id_ = 0;
   int width_ = 0, height_ = 0;  // the client area asked for, in units
-  int left_ = 0, top_ = 0;      // where the outer corner goes, in units
+  Place place_;
   int placedLeft_ = -1, placedTop_ = -1;
   bool settled_ = false, shown_ = false;
   bool fullscreen_ = false;  // as the program last saw it

@@ -35,9 +35,10 @@ until_ok() {
 }
 
 # Starts Xvfb (exit 77 when it cannot) and openbox on it; exports DISPLAY.
-# The caller's fail() reports a window manager that does not come up.
+# $1: the screen's size (default 1280x1024). The caller's fail() reports a
+# window manager that does not come up.
 start_display() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
   pids="$pids $!"
   until_ok 400 test -s "$tmp/display" || { echo "skip: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 77; }
   DISPLAY=:$(cat "$tmp/display")

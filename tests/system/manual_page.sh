@@ -23,8 +23,8 @@ text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null)
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS CONTROLS FILES "EXIT STATUS"; do
   printf '%s\n' "$text" | grep -q "^$section\$" || fail "no section $section"
 done
-for word in bipit.top bipit.conf XDG_DATA_HOME XDG_CONFIG_HOME --help --version Left Right Up Down Space \
-  Enter Esc F1; do
+for word in bipit.top bipit.conf XDG_DATA_HOME XDG_CONFIG_HOME --help --version --fullscreen --window \
+  --scale=F F11 Alt+Enter Ctrl+Plus Ctrl+Minus Ctrl+0 pause-on-focus-loss Left Right Up Down Space Enter Esc F1; do
   printf '%s\n' "$text" | grep -qw -- "$word" || fail "the page does not mention $word"
 done
 echo "manual_page: all checks passed"

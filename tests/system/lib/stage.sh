@@ -1,18 +1,7 @@
 # Shared by the system tests of the window's scale and fullscreen: starting a
-# copy of the game, finding its window by size, and comparing what it shows
+# copy of the game, closing it, and comparing what it shows
 # with the driver's picture at the same density. Source it after display.sh;
 # the caller defines fail().
-
-# Prints the window "Bipit" whose client area is $1 x $2.
-window_sized() {
-  for w in $(xdotool search --name '^Bipit$' 2>/dev/null); do
-    if xwininfo -id "$w" | grep -q "Width: $1\$" && xwininfo -id "$w" | grep -q "Height: $2\$"; then
-      echo "$w"
-      return 0
-    fi
-  done
-  return 1
-}
 
 # Starts a copy of the game in $tmp/$1 with the environment and arguments
 # that follow (`env` syntax); sets $game (its folder).

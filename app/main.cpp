@@ -6,12 +6,12 @@
 
 #include "app/CommandLine.h"
 #include "app/Preferences.h"
+#include "app/SdlApp.h"
 #include "config/Settings.h"
 #include "host/Program.h"
 #include "platform/posix/Places.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/Signals.h"
-#include "platform/sdl/SdlApp.h"
 
 int main(int argc, char** argv) {
   const std::string argv0 = argc > 0 ? argv[0] : "";
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     for (const char* name : kClassVariables) ownClass = ownClass && !std::getenv(name);
     if (ownClass)
       for (const char* name : kClassVariables) setenv(name, settings::kWindowClass, 1);
-    platform::sdl::SdlApp app(argv0, prefsFile, stored, parsed.options);
+    app::SdlApp app(argv0, prefsFile, stored, parsed.options);
     if (ownClass)
       for (const char* name : kClassVariables) unsetenv(name);
 

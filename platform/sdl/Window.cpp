@@ -12,14 +12,11 @@
 #include <vector>
 
 #include "platform/sdl/Icon.h"
-#include "render/Renderer.h"
 
 namespace platform::sdl {
 
 namespace {
 
-constexpr int kWidth = render::kWindowWidth;
-constexpr int kHeight = render::kWindowHeight;
 // Without a window manager no frame size ever comes; stop waiting after this.
 constexpr uint64_t kPlaceWaitMs = 2000;
 
@@ -42,12 +39,13 @@ SDL_Rect scaled(SDL_Rect r, double s) {
 
 }  // namespace
 
-MainWindow::MainWindow() {
-  window_ = SDL_CreateWindow("Bipit", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+MainWindow::MainWindow(const WindowSpec& spec) : spec_(spec) {
+  window_ = SDL_CreateWindow(spec.caption, spec.left, spec.top, spec.width, spec.height,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
   id_ = SDL_GetWindowID(window_);
-  width_ = kWidth;
-  height_ = kHeight;
+  width_ = spec.width;
+  height_ = spec.height;
   setWindowIcon(window_);
   // The window manager's requests (fullscreen) arrive as X events.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -71,14 +69,14 @@ std::string MainWindow::xResources() const {
 }
 
 SDL_Rect MainWindow::workArea() const {
-  SDL_Rect r{0, 0, kWidth, kHeight};
+  SDL_Rect r{0, 0, spec_.width, spec_.height};
   int d = std::max(0, SDL_GetWindowDisplayIndex(window_));
   if (SDL_GetDisplayUsableBounds(d, &r) != 0) SDL_GetDisplayBounds(d, &r);
   return scaled(r, pixelScale());
 }
 
 SDL_Rect MainWindow::monitor() const {
-  SDL_Rect r{0, 0, kWidth, kHeight};
+  SDL_Rect r{0, 0, spec_.width, spec_.height};
   SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &r);
   return scaled(r, pixelScale());
 }
@@ -246,22 +244,22 @@ bool MainWindow::handle(const SDL_WindowEvent& e) {
   }
 }
 
-void MainWindow::present(const render::Renderer& r, int x, int y, bool whole) {
+void MainWindow::present(const Frame& f, int x, int y) {
   SDL_Surface* s = SDL_GetWindowSurface(window_);
-  if (!s) return;
+  if (!s || !f.pixels) return;
   // The part of the picture that falls inside the window.
   const int x0 = std::max(0, x), y0 = std::max(0, y);
-  const int x1 = std::min(s->w, x + r.width()), y1 = std::min(s->h, y + r.height());
+  const int x1 = std::min(s->w, x + f.width), y1 = std::min(s->h, y + f.height);
   std::vector<SDL_Rect> rects;
-  if (whole) {
+  if (f.whole) {
     // Black around the picture: the bars of fullscreen, a window larger than asked.
-    const SDL_Rect bars[] = {
-        {0, 0, s->w, y0}, {0, y1, s->w, s->h - y1}, {0, y0, x0, y1 - y0}, {x1, y0, s->w - x1, y1 - y0}};
+    const SDL_Rect bars[] = {{0, 0, s->w, y0}, {0, y1, s->w, s->h - y1}, {0, y0, x0, y1 - y0},
+                             {x1, y0, s->w - x1, y1 - y0}};
     for (const SDL_Rect& b : bars)
       if (b.w > 0 && b.h > 0) SDL_FillRect(s, &b, SDL_MapRGB(s->format, 0, 0, 0));
     rects.push_back(SDL_Rect{0, 0, s->w, s->h});
   } else {
-    for (const render::Rect& d : r.damage()) {
+    for (const Rect& d : f.damage) {
       int dx0 = std::max(x0, x + d.x), dy0 = std::max(y0, y + d.y);
       int dx1 = std::min(x1, x + d.x + d.w), dy1 = std::min(y1, y + d.y + d.h);
       if (dx1 > dx0 && dy1 > dy0) rects.push_back(SDL_Rect{dx0, dy0, dx1 - dx0, dy1 - dy0});
@@ -270,13 +268,13 @@ void MainWindow::present(const render::Renderer& r, int x, int y, bool whole) {
   if (rects.empty()) return;
   const int bpp = s->format->BytesPerPixel;
   auto copy = [&](const SDL_Rect& q) {
-    const uint8_t* src = r.pixels() + size_t(q.y - y) * size_t(r.stride()) + size_t(q.x - x) * 4;
+    const uint8_t* src = f.pixels + size_t(q.y - y) * size_t(f.stride) + size_t(q.x - x) * 4;
     uint8_t* dst =
         static_cast<uint8_t*>(s->pixels) + size_t(q.y) * size_t(s->pitch) + size_t(q.x) * size_t(bpp);
     // The picture is opaque, so premultiplied ARGB is plain ARGB here.
-    SDL_ConvertPixels(q.w, q.h, SDL_PIXELFORMAT_ARGB8888, src, r.stride(), s->format->format, dst, s->pitch);
+    SDL_ConvertPixels(q.w, q.h, SDL_PIXELFORMAT_ARGB8888, src, f.stride, s->format->format, dst, s->pitch);
   };
-  if (whole) {
+  if (f.whole) {
     if (x1 > x0 && y1 > y0) copy(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
   } else {
     for (const SDL_Rect& q : rects) copy(q);

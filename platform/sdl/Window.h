@@ -1,7 +1,7 @@
 #pragma once
 // The main window: its size set by the program and refused to everyone else,
-// placed by its outer corner, black, and shown by copying the renderer's
-// picture straight into the window surface (no GPU needed; far cheaper than a
+// placed by its outer corner, black, and shown by copying a frame's
+// pixels straight into the window surface (no GPU needed; far cheaper than a
 // GL texture on a software rasteriser). In fullscreen it covers its monitor
 // and the picture stands where the program puts it, black around it.
 
@@ -12,17 +12,15 @@
 #include <functional>
 #include <string>
 
-namespace render {
-class Renderer;
-}
+#include "platform/Display.h"
 
 namespace platform::sdl {
 
 class MainWindow {
  public:
-  // The window, hidden, 770 x 564 units. Throws std::runtime_error when no
-  // window can be opened.
-  MainWindow();
+  // The window as the host declares it, hidden. Throws std::runtime_error
+  // when no window can be opened.
+  explicit MainWindow(const WindowSpec& spec);
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -56,10 +54,9 @@ class MainWindow {
   // Asks for fullscreen or back; the change arrives as window events.
   void setFullscreen(bool on);
 
-  // Copies the renderer's picture into the window with its corner at (x, y)
-  // pixels: the parts its last render changed, or all of it with black
-  // around.
-  void present(const render::Renderer& r, int x, int y, bool whole);
+  // Copies the frame into the window with its corner at (x, y) pixels: the
+  // parts it names as changed, or all of it with black around.
+  void present(const Frame& f, int x, int y);
   // A window event of this window. Undoes any change of size the program did
   // not ask for; returns true when the picture must be shown whole again.
   bool handle(const SDL_WindowEvent& e);
@@ -76,6 +73,7 @@ class MainWindow {
   bool refreshState();
   // Places the window anew once the frame is known.
   void replace();
+  WindowSpec spec_;
   SDL_Window* window_ = nullptr;
   uint32_t id_ = 0;
   int width_ = 0, height_ = 0;  // the client area asked for, in units

@@ -1,9 +1,11 @@
 #pragma once
-// The program in a real window: SDL, the devices, and the loop that runs the
-// movie's frames on their grid and hands it the input in between.
+// The shell: the program in a real window. It wires the SDL devices below to
+// the host above, and owns the loop that runs the movie's frames on their
+// grid, hands the program the input in between and shows what it drew.
 
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -15,6 +17,7 @@
 #include "platform/sdl/Devices.h"
 #include "platform/sdl/Dialogs.h"
 #include "platform/sdl/Gamepad.h"
+#include "platform/sdl/KeyMap.h"
 #include "platform/sdl/Sound.h"
 #include "platform/sdl/Window.h"
 
@@ -27,7 +30,7 @@ namespace render {
 class Renderer;
 }
 
-namespace platform::sdl {
+namespace app {
 
 // SDL itself, first up and last down.
 struct SdlLibrary {
@@ -43,17 +46,20 @@ class SdlApp {
   // Throws std::runtime_error when there is no display to open a window on.
   // `stored`: what bipit.conf holds, kept in `file` when the player changes
   // it; `given`: the command line, which wins for this run.
-  SdlApp(const std::string& argv0, app::PreferencesFile& file, const app::Preferences& stored,
-         const app::CommandLine& given);
+  SdlApp(const std::string& argv0, PreferencesFile& file, const Preferences& stored, const CommandLine& given);
   ~SdlApp();
 
-  Services services();
+  platform::Services services();
+  // The player's own keys, from the next key on.
+  void setKeyMap(platform::sdl::KeyMap keys) { keys_ = std::move(keys); }
+  platform::sdl::SdlSound& sound() { return sound_; }
   // Runs until the program has ended.
   void run(host::Program& program);
 
  private:
   void dispatch(const SDL_Event& e, host::Program& program);
   void show(host::Program& program, bool whole);
+  void deliver(const std::vector<platform::Message>& messages, host::Program& program);
   // The window's own keys; true when the event was one, down or up.
   bool windowKey(const SDL_Event& e);
   // Puts the stage where the window's mode and scale want it, redrawing at
@@ -61,31 +67,31 @@ class SdlApp {
   void layOut(host::Program& program);
   double largestScale() const;
   // The window's place at `scale`: the designed one scaled, kept on the screen.
-  MainWindow::Place placeAt(double scale) const;
+  platform::sdl::MainWindow::Place placeAt(double scale) const;
   void zoomTo(double scale);
-  void deliver(const std::vector<host::Message>& messages, host::Program& program);
 
   SdlLibrary sdl_;
-  MainWindow window_;
-  SdlClock clock_;
-  SystemRandom random_;
-  SdlSound sound_;
-  Gamepads pads_;
-  PosixBrowser browser_;
-  SdlDialogs dialogs_;
-  SdlPointer pointer_;
-  PosixFileSystem files_;
+  platform::sdl::MainWindow window_;
+  platform::sdl::SdlClock clock_;
+  platform::sdl::SystemRandom random_;
+  platform::sdl::SdlSound sound_;
+  platform::sdl::Gamepads pads_;
+  platform::sdl::KeyMap keys_;
+  platform::PosixBrowser browser_;
+  platform::sdl::SdlDialogs dialogs_;
+  platform::sdl::SdlPointer pointer_;
+  platform::PosixFileSystem files_;
   std::unique_ptr<render::Renderer> renderer_;
 
-  app::PreferencesFile& file_;
-  app::Preferences stored_;
+  PreferencesFile& file_;
+  Preferences stored_;
   bool pauseOnFocusLoss_;
   double desktop_ = 1;  // the desktop's own scale
   double scale_ = 1;    // the window's, picture pixels per stage pixel
-  app::Viewport view_;
+  Viewport view_;
   bool fullscreen_ = false;       // as last laid out
   bool startFullscreen_ = false;  // asked by the command line: not kept
   std::set<int> takenKeys_;       // scancodes whose release is the window's too
 };
 
-}  // namespace platform::sdl
+}  // namespace app

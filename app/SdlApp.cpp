@@ -1,4 +1,4 @@
-#include "platform/sdl/SdlApp.h"
+#include "app/SdlApp.h"
 
 #include <SDL.h>
 
@@ -17,7 +17,11 @@
 #include "render/Renderer.h"
 #include "runtime/Player.h"
 
-namespace platform::sdl {
+namespace app {
+
+using platform::sdl::MainWindow;
+using platform::sdl::toMessage;
+using platform::sdl::WindowKey;
 
 namespace {
 
@@ -40,35 +44,39 @@ SdlLibrary::SdlLibrary() {
   SDL_SetHint(SDL_HINT_APP_NAME, "Bipit");
   // The program catches the end signals itself: they end it, never ask it.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  openDisplay();
+  platform::sdl::openDisplay();
   if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11")
-    reportXErrorsAndGoOn();
+    platform::sdl::reportXErrorsAndGoOn();
   wakeEvent = SDL_RegisterEvents(1);
 }
 
 SdlLibrary::~SdlLibrary() { SDL_Quit(); }
 
-SdlApp::SdlApp(const std::string& argv0, app::PreferencesFile& file, const app::Preferences& stored,
-               const app::CommandLine& given)
-    : sound_(sdl_.wakeEvent),
+// The form declares the window; the renderer draws a picture of that size.
+static_assert(host::kMainForm.width == render::kWindowWidth &&
+              host::kMainForm.height == render::kWindowHeight);
+
+SdlApp::SdlApp(const std::string& argv0, PreferencesFile& file, const Preferences& stored, const CommandLine& given)
+    : window_(host::kMainForm),
+      sound_(sdl_.wakeEvent),
       dialogs_(window_.sdl()),
       files_(argv0),
       file_(file),
       stored_(stored),
       pauseOnFocusLoss_(stored.pauseOnFocusLoss) {
   const char* gdk = std::getenv("GDK_SCALE");
-  desktop_ = app::desktopScale(gdk ? gdk : "", window_.xResources(), window_.pixelScale());
+  desktop_ = desktopScale(gdk ? gdk : "", window_.xResources(), window_.pixelScale());
   scale_ = std::min(given.scale.value_or(stored.scale.value_or(desktop_)), largestScale());
-  const app::Size size = app::windowSize(scale_);
+  const Size size = windowSize(scale_);
   window_.show(size.w, size.h, placeAt(scale_));
-  view_ = app::windowed(scale_);
+  view_ = windowed(scale_);
   const bool full = given.fullscreen.value_or(stored.fullscreen);
   startFullscreen_ = full && given.fullscreen.has_value();
   if (full) window_.setFullscreen(true);
   dialogs_.onActive = [this](bool up) { pointer_.setBlocked(up); };
   // A link that opens nothing would look broken; the address can still be typed.
   browser_.onFailure = [this](const std::string& url) {
-    dialogs_.show("Bipit", "No web browser could be started to show " + url, DialogIcon::None);
+    dialogs_.show("Bipit", "No web browser could be started to show " + url, platform::DialogIcon::None);
   };
   // Always on, so that accents and other scripts arrive as typed text.
   SDL_StartTextInput();
@@ -76,21 +84,19 @@ SdlApp::SdlApp(const std::string& argv0, app::PreferencesFile& file, const app::
 
 SdlApp::~SdlApp() = default;
 
-Services SdlApp::services() {
-  return Services{clock_, random_, sound_, browser_, dialogs_, pointer_, files_};
+platform::Services SdlApp::services() {
+  return platform::Services{clock_, random_, sound_, browser_, dialogs_, pointer_, files_};
 }
 
 void SdlApp::show(host::Program& program, bool whole) {
-  if (renderer_->render(program.player()) || whole)
-    window_.present(*renderer_, view_.corner.x, view_.corner.y, whole);
+  if (renderer_->render(program.stage()) || whole) window_.present(renderer_->frame(whole), view_.corner.x, view_.corner.y);
 }
 
 MainWindow::Place SdlApp::placeAt(double scale) const {
   return [this, scale](SDL_Rect frame) {
-    const app::Size size = app::windowSize(scale);
+    const Size size = windowSize(scale);
     const SDL_Rect work = window_.workArea();
-    const app::Point at =
-        app::windowPlace(scale, {work.x, work.y}, {work.w, work.h}, {size.w + frame.w, size.h + frame.h});
+    const Point at = windowPlace(scale, {work.x, work.y}, {work.w, work.h}, {size.w + frame.w, size.h + frame.h});
     return SDL_Point{at.x, at.y};
   };
 }
@@ -104,7 +110,7 @@ double SdlApp::largestScale() const {
 void SdlApp::zoomTo(double scale) {
   if (scale == scale_ || window_.fullscreen()) return;
   scale_ = scale;
-  const app::Size size = app::windowSize(scale_);
+  const Size size = windowSize(scale_);
   window_.resize(size.w, size.h, placeAt(scale_));
 }
 
@@ -129,8 +135,7 @@ bool SdlApp::windowKey(const SDL_Event& e) {
         zoomTo(std::min(desktop_, largestScale()));
         stored_.scale.reset();
       } else {
-        zoomTo(key == WindowKey::ZoomIn ? app::zoomIn(scale_, largestScale())
-                                        : app::zoomOut(scale_, largestScale()));
+        zoomTo(key == WindowKey::ZoomIn ? zoomIn(scale_, largestScale()) : zoomOut(scale_, largestScale()));
         stored_.scale = scale_;
       }
       file_.save(stored_);
@@ -152,12 +157,12 @@ void SdlApp::layOut(host::Program& program) {
     }
     startFullscreen_ = false;
   }
-  view_ = full ? app::fitted({window_.width(), window_.height()}) : app::windowed(scale_);
+  view_ = full ? fitted({window_.width(), window_.height()}) : windowed(scale_);
   if (view_.scale != renderer_->scale()) {
     renderer_ = std::make_unique<render::Renderer>(view_.scale);
-    renderer_->render(program.player());
+    renderer_->render(program.stage());
   }
-  window_.present(*renderer_, view_.corner.x, view_.corner.y, true);
+  window_.present(renderer_->frame(true), view_.corner.x, view_.corner.y);
 }
 
 void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
@@ -189,8 +194,8 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
         // Nothing is under the pointer any more (while a button is held the
         // window keeps getting the moves itself).
         if (!dialogs_.active() && SDL_GetMouseState(nullptr, nullptr) == 0) {
-          host::Message away;
-          away.message = host::WM_MOUSEMOVE;
+          platform::Message away;
+          away.message = platform::WM_MOUSEMOVE;
           away.x = away.y = -1;
           away.lParam = -1;
           program.post(away);
@@ -203,17 +208,17 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
     return;
   }
 
-  std::vector<host::Message> keys;
+  std::vector<platform::Message> keys;
   if (pads_.handle(e, clock_.nowMs(), keys)) {
     deliver(keys, program);
     return;
   }
 
-  uint32_t to = inputWindow(e);
+  uint32_t to = platform::sdl::inputWindow(e);
   if (to != 0 && to != window_.id()) return;
   if (!dialogs_.active() && windowKey(e)) return;
-  host::Message m;
-  if (!toMessage(e, m)) return;
+  platform::Message m;
+  if (!toMessage(e, m, &keys_)) return;
   if (dialogs_.active()) {
     if (e.type == SDL_MOUSEBUTTONDOWN) dialogs_.raise();
     return;
@@ -231,25 +236,25 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
   deliver({m}, program);
 }
 
-void SdlApp::deliver(const std::vector<host::Message>& messages, host::Program& program) {
+void SdlApp::deliver(const std::vector<platform::Message>& messages, host::Program& program) {
   if (dialogs_.active()) return;
-  for (const host::Message& m : messages) {
+  for (const platform::Message& m : messages) {
     if (program.terminated()) return;
     program.post(m);
     // The movie asked to see the effect of this event now, not at the next frame.
-    if (!program.terminated() && program.player().takeRedrawRequest()) show(program, false);
+    if (program.takeRedrawRequest()) show(program, false);
   }
 }
 
 void SdlApp::run(host::Program& program) {
-  whenDisplayLost([&program] { program.endNow(); });
+  platform::sdl::whenDisplayLost([&program] { program.endNow(); });
   renderer_ = std::make_unique<render::Renderer>(view_.scale);
   if (!program.terminated()) show(program, true);
 
   int64_t next = 0;  // the next frame, due at next x kFrameMs
   SDL_Event e;
   while (!program.terminated()) {
-    if (endSignal() != 0) {
+    if (platform::endSignal() != 0) {
       program.endNow();
       break;
     }
@@ -265,7 +270,7 @@ void SdlApp::run(host::Program& program) {
       browser_.reap();
       ++next;
       if (program.terminated()) break;
-      program.player().takeRedrawRequest();  // the frame is drawn anyway
+      program.takeRedrawRequest();  // the frame is drawn anyway
       show(program, false);
       continue;
     }
@@ -276,7 +281,7 @@ void SdlApp::run(host::Program& program) {
       SDL_PumpEvents();
       now = clock_.nowMs();
     }
-    std::vector<host::Message> repeats;
+    std::vector<platform::Message> repeats;
     pads_.repeat(now, repeats);
     deliver(repeats, program);
     double until = next * kFrameMs;
@@ -286,4 +291,4 @@ void SdlApp::run(host::Program& program) {
   }
 }
 
-}  // namespace platform::sdl
+}  // namespace app

@@ -10,12 +10,6 @@ src=$(cd "$2" && pwd)
 . "$src/tests/system/lib/display.sh"
 . "$src/tests/system/lib/stage.sh"
 need_tools Xvfb openbox xdotool xwininfo wmctrl import compare convert xmessage
-fail() {
-  echo "FAIL: $*"
-  [ -f "$game/out.log" ] && { echo "--- game output"; grep -v '^ALSA lib' "$game/out.log"; }
-  exit 1
-}
-game=$tmp/none
 start_display
 
 # The Pause button with its mark, 61 x 25 at (618, 522).

@@ -14,12 +14,6 @@ src=$(cd "$2" && pwd)
 . "$src/tests/system/lib/display.sh"
 . "$src/tests/system/lib/stage.sh"
 need_tools Xvfb openbox xdotool xwininfo xprop wmctrl import compare convert awk
-fail() {
-  echo "FAIL: $*"
-  [ -f "$game/out.log" ] && { echo "--- game output"; grep -v '^ALSA lib' "$game/out.log"; }
-  exit 1
-}
-game=$tmp/none
 start_display 1920x1080
 
 # The stage at 1080 / 564: 1474 x 1080 pixels (the spare column included)

@@ -12,12 +12,6 @@ src=$(cd "$2" && pwd)
 . "$src/tests/system/lib/display.sh"
 . "$src/tests/system/lib/stage.sh"
 need_tools Xvfb openbox xdotool xwininfo xprop wmctrl import compare convert
-fail() {
-  echo "FAIL: $*"
-  [ -f "$game/out.log" ] && { echo "--- game output"; grep -v '^ALSA lib' "$game/out.log"; }
-  exit 1
-}
-game=$tmp/none
 start_display 2560x1440
 
 echo "-- GDK_SCALE=2"

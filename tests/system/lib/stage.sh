@@ -1,7 +1,14 @@
 # Shared by the system tests of the window's scale and fullscreen: starting a
 # copy of the game, closing it, and comparing what it shows
-# with the driver's picture at the same density. Source it after display.sh;
-# the caller defines fail().
+# with the driver's picture at the same density. Source it after display.sh.
+
+# Reports a failure with the output of the last copy started, and ends.
+game=$tmp/none
+fail() {
+  echo "FAIL: $*"
+  [ -f "$game/out.log" ] && { echo "--- game output"; grep -v '^ALSA lib' "$game/out.log"; }
+  exit 1
+}
 
 # Starts a copy of the game in $tmp/$1 with the environment and arguments
 # that follow (`env` syntax); sets $game (its folder).

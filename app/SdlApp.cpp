@@ -80,6 +80,9 @@ SdlApp::SdlApp(const std::string& argv0, PreferencesFile& file, const Preference
   };
   // Always on, so that accents and other scripts arrive as typed text.
   SDL_StartTextInput();
+  // A held direction on a pad repeats as a held key does on this desktop.
+  if (double delay, interval; platform::sdl::keyboardRepeat(window_.sdl(), delay, interval))
+    pads_.setRepeat(delay, interval);
 }
 
 SdlApp::~SdlApp() = default;

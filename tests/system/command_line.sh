@@ -62,13 +62,18 @@ for args in "--bogus" "--scale=abc" "--scale=0.25" "--fullscreen --window" "extr
   [ ! -e "$tmp/game/bipit.top" ] || fail "'$args' started the game"
 done
 
-# No display at all, a display nobody serves, and one that does not answer.
+# No display at all, a display nobody serves, and one that does not answer:
+# each ends within a second of the start of the program's own work, that is
+# a second more than --version takes (a slow, loaded machine or the sanitizer
+# build starts a process slowly).
+run env -u DISPLAY "$game" --version
+startup=$ms
 check_no_display() {
   what=$1 named=$2
   [ "$rc" = 1 ] || fail "$what: status $rc"
   [ "$(wc -l <"$tmp/err")" = 1 ] || fail "$what: not one line"
   grep -q -- "$named" "$tmp/err" || fail "$what: the line does not name $named"
-  [ "$ms" -lt 1000 ] || fail "$what: took $ms ms"
+  [ "$ms" -lt $((startup + 1000)) ] || fail "$what: took $ms ms (--version $startup ms)"
   [ ! -e "$tmp/game/bipit.top" ] || fail "$what: the game ran invisibly"
 }
 run env -u DISPLAY "$game"

@@ -12,6 +12,7 @@
 #include "platform/posix/Places.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/Signals.h"
+#include "render/Text.h"
 
 int main(int argc, char** argv) {
   const std::string argv0 = argc > 0 ? argv[0] : "";
@@ -24,6 +25,13 @@ int main(int argc, char** argv) {
                                platform::kScoreFileName;
     parsed = app::parseCommandLine(argc, argv, topTen, prefsFile.path());
     if (parsed.exitStatus) return *parsed.exitStatus;
+  }
+  // Before any window: without a font every text would be an empty box.
+  if (!render::canDrawText()) {
+    std::fprintf(stderr,
+                 "bipit: no usable font: no installed font shows Latin letters and digits; "
+                 "install one (for instance the Debian package fonts-dejavu-core)\n");
+    return 1;
   }
   const app::Preferences stored = prefsFile.load();
   platform::catchEndSignals();

@@ -80,7 +80,8 @@ SdlLibrary::~SdlLibrary() { SDL_Quit(); }
 static_assert(host::kMainForm.width == render::kWindowWidth &&
               host::kMainForm.height == render::kWindowHeight);
 
-SdlApp::SdlApp(const std::string& argv0, PreferencesFile& file, const Preferences& stored, const CommandLine& given)
+SdlApp::SdlApp(const std::string& argv0, PreferencesFile& file, const Preferences& stored,
+               const CommandLine& given)
     : window_(host::kMainForm),
       sound_(sdl_.wakeEvent),
       dialogs_(window_.sdl()),
@@ -116,14 +117,19 @@ platform::Services SdlApp::services() {
 }
 
 void SdlApp::show(host::Program& program, bool whole) {
-  if (renderer_->render(program.stage()) || whole) window_.present(renderer_->frame(whole), view_.corner.x, view_.corner.y);
+  // Straight into the window's own pixels when the picture fills the window:
+  // no second picture beside them.
+  whole |= renderer_->drawInto(window_.canvas());
+  if (renderer_->render(program.stage()) || whole)
+    window_.present(renderer_->frame(whole), view_.corner.x, view_.corner.y);
 }
 
 MainWindow::Place SdlApp::placeAt(double scale) const {
   return [this, scale](SDL_Rect frame) {
     const Size size = windowSize(scale);
     const SDL_Rect work = window_.workArea();
-    const Point at = windowPlace(scale, {work.x, work.y}, {work.w, work.h}, {size.w + frame.w, size.h + frame.h});
+    const Point at =
+        windowPlace(scale, {work.x, work.y}, {work.w, work.h}, {size.w + frame.w, size.h + frame.h});
     return SDL_Point{at.x, at.y};
   };
 }
@@ -185,11 +191,8 @@ void SdlApp::layOut(host::Program& program) {
     startFullscreen_ = false;
   }
   view_ = full ? fitted({window_.width(), window_.height()}) : windowed(scale_);
-  if (view_.scale != renderer_->scale()) {
-    renderer_ = std::make_unique<render::Renderer>(view_.scale);
-    renderer_->render(program.stage());
-  }
-  window_.present(renderer_->frame(true), view_.corner.x, view_.corner.y);
+  if (view_.scale != renderer_->scale()) renderer_ = std::make_unique<render::Renderer>(view_.scale);
+  show(program, true);
 }
 
 void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {

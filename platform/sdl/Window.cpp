@@ -244,6 +244,15 @@ bool MainWindow::handle(const SDL_WindowEvent& e) {
   }
 }
 
+Canvas MainWindow::canvas() {
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  // Four bytes a pixel, blue first in memory as the renderer writes them.
+  if (!s || !s->pixels || SDL_MUSTLOCK(s) ||
+      (s->format->format != SDL_PIXELFORMAT_RGB888 && s->format->format != SDL_PIXELFORMAT_ARGB8888))
+    return {};
+  return Canvas{static_cast<uint8_t*>(s->pixels), s->w, s->h, s->pitch};
+}
+
 void MainWindow::present(const Frame& f, int x, int y) {
   SDL_Surface* s = SDL_GetWindowSurface(window_);
   if (!s || !f.pixels) return;
@@ -253,8 +262,8 @@ void MainWindow::present(const Frame& f, int x, int y) {
   std::vector<SDL_Rect> rects;
   if (f.whole) {
     // Black around the picture: the bars of fullscreen, a window larger than asked.
-    const SDL_Rect bars[] = {{0, 0, s->w, y0}, {0, y1, s->w, s->h - y1}, {0, y0, x0, y1 - y0},
-                             {x1, y0, s->w - x1, y1 - y0}};
+    const SDL_Rect bars[] = {
+        {0, 0, s->w, y0}, {0, y1, s->w, s->h - y1}, {0, y0, x0, y1 - y0}, {x1, y0, s->w - x1, y1 - y0}};
     for (const SDL_Rect& b : bars)
       if (b.w > 0 && b.h > 0) SDL_FillRect(s, &b, SDL_MapRGB(s->format, 0, 0, 0));
     rects.push_back(SDL_Rect{0, 0, s->w, s->h});
@@ -274,10 +283,12 @@ void MainWindow::present(const Frame& f, int x, int y) {
     // The picture is opaque, so premultiplied ARGB is plain ARGB here.
     SDL_ConvertPixels(q.w, q.h, SDL_PIXELFORMAT_ARGB8888, src, f.stride, s->format->format, dst, s->pitch);
   };
-  if (f.whole) {
-    if (x1 > x0 && y1 > y0) copy(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
-  } else {
-    for (const SDL_Rect& q : rects) copy(q);
+  // Drawn in place (canvas()): nothing to copy.
+  if (f.pixels != s->pixels) {
+    if (!f.whole)
+      for (const SDL_Rect& q : rects) copy(q);
+    else if (x1 > x0 && y1 > y0)
+      copy(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
   }
   SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
 }

@@ -222,20 +222,28 @@ std::vector<ClipRef> Player::snapshot(bool (*want)(const Clip&)) {
   return picked.size() > 1 ? displayOrder(picked) : picked;
 }
 
+// A tick runs in three named phases, in this order: which clips' handlers are
+// due is fixed first, then every timeline advances (running frame scripts),
+// then the due handlers run. So every frame script of a frame acts before
+// any onEnterFrame of that frame.
 void Player::tick() {
   if (!started_) return;
   Guard guard(*this);
-  // The handlers due this frame are those in place when the frame begins: one
-  // installed or replaced by a frame script below first runs at the next frame.
-  struct Due {
-    ClipRef clip;
-    uint32_t version;
-  };
-  std::vector<Due> due;
+  std::vector<DueHandler> due = dueHandlers();
+  advanceTimelines();
+  runEnterFrame(due);
+}
+
+// The handlers due this frame are those in place when the frame begins: one
+// installed or replaced by a frame script first runs at the next frame.
+std::vector<Player::DueHandler> Player::dueHandlers() {
+  std::vector<DueHandler> due;
   for (ClipRef& r : snapshot(wantsEnterFrame))
     due.push_back({r, r.get()->handlerVersion[size_t(Event::EnterFrame)]});
+  return due;
+}
 
-  // Phase 1: advance timelines.
+void Player::advanceTimelines() {
   for (ClipRef& r : snapshot(wantsAdvance)) {
     Clip* c = r.get();
     if (!c || !wantsAdvance(*c)) continue;
@@ -243,8 +251,10 @@ void Player::tick() {
     if (next > c->totalFrames()) next = 1;
     if (next != c->frame) enterFrame(*c, next);
   }
-  // Phase 2: onEnterFrame handlers.
-  for (Due& d : due) {
+}
+
+void Player::runEnterFrame(const std::vector<DueHandler>& due) {
+  for (const DueHandler& d : due) {
     Clip* c = d.clip.get();
     if (!c || c->handlerVersion[size_t(Event::EnterFrame)] != d.version) continue;
     Script fn = c->handlers[size_t(Event::EnterFrame)].fn;  // the handler may replace itself

@@ -171,6 +171,14 @@ class Player {
     }
     Player& p;
   };
+  // The phases of tick(), in their order.
+  struct DueHandler {
+    ClipRef clip;
+    uint32_t version;
+  };
+  std::vector<DueHandler> dueHandlers();
+  void advanceTimelines();
+  void runEnterFrame(const std::vector<DueHandler>& due);
   // One pointer input through the buttons' transition, its effects applied.
   void pointerInput(PointerInput in, const ClipRef& under = ClipRef());
   void fire(ClipRef c, Event e);

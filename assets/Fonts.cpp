@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <initializer_list>
+#include <utility>
 
 namespace assets {
 
@@ -79,14 +80,19 @@ void loadFonts() {
   cairo_t* cr = cairo_create(scratch);
   PangoLayout* layout = newLayout(cr);
   pango_layout_set_text(layout, "Ag09", -1);
-  for (rt::FontRole role : {rt::FontRole::Display, rt::FontRole::Table, rt::FontRole::Sans})
-    for (bool bold : {false, true}) {
-      PangoFontDescription* d = newFontDescription(role, 16, bold);
-      pango_layout_set_font_description(layout, d);
-      pango_font_description_free(d);
-      // Measuring makes Pango find and open the face.
-      pango_layout_get_extents(layout, nullptr, nullptr);
-    }
+  // The faces the game shows: the display and table faces as they are, the
+  // plain one also bold (the Yes, OK and Exit captions).
+  const std::pair<rt::FontRole, bool> faces[] = {{rt::FontRole::Display, false},
+                                                 {rt::FontRole::Table, false},
+                                                 {rt::FontRole::Sans, false},
+                                                 {rt::FontRole::Sans, true}};
+  for (auto [role, bold] : faces) {
+    PangoFontDescription* d = newFontDescription(role, 16, bold);
+    pango_layout_set_font_description(layout, d);
+    pango_font_description_free(d);
+    // Measuring makes Pango find and open the face.
+    pango_layout_get_extents(layout, nullptr, nullptr);
+  }
   g_object_unref(layout);
   cairo_destroy(cr);
   cairo_surface_destroy(scratch);

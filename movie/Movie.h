@@ -141,6 +141,12 @@ class Movie {
 
   // ---- Promotion (screens/promo.cpp) ----------------------------------------
   void reclama();
+
+  // ---- What may come next (screens/ahead.cpp) ------------------------------
+  // The symbols of the screen shown now and of those it can lead to, with
+  // the texts their fields will show where they are known.
+  rt::Upcoming screensAhead() const;
+  std::vector<std::string> symbolsAhead() const;
   void reclEvent();
   void pressFunc(int i);  // pressFunc0 to pressFunc3
   void playAgain();

@@ -132,6 +132,9 @@ class Movie {
   void showEnterName();
   void enterNameKeyUp(int press);
   void showTopTen();
+  // The table as the host stores it, names and scores each joined by "|":
+  // at start-up, and after a save that took in another program's records.
+  void takeTopTen(const std::string& names, const std::string& scores);
 
   // ---- Title (screens/title.cpp) --------------------------------------------
   void titleTable();  // fills nk, kx, ky with the title's pieces

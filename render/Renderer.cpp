@@ -38,12 +38,21 @@ struct Cached {
   pixman_image_t* pix = nullptr;  // the same pixels, for compositing
   int ox = 0, oy = 0, w = 0, h = 0;
   bool opaque = false;  // every pixel fully covered: a plain copy will do
+  bool failed = false;  // cairo could not make the image (too large): nothing to show, nor to retry
   uint64_t used = 0;
   int rows = 0;  // drawn so far, from the top, while pix is null
 };
 
-// Makes a freshly drawn image ready for compositing.
+// Makes a freshly drawn image ready for compositing. An image cairo could
+// not make has no pixels to read: it is dropped and shows nothing.
 void seal(Cached& c) {
+  if (cairo_surface_status(c.surface) != CAIRO_STATUS_SUCCESS || !cairo_image_surface_get_data(c.surface)) {
+    cairo_surface_destroy(c.surface);
+    c.surface = nullptr;
+    c.w = c.h = 0;
+    c.failed = true;
+    return;
+  }
   cairo_surface_flush(c.surface);
   auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(c.surface));
   int stride = cairo_image_surface_get_stride(c.surface);
@@ -213,6 +222,10 @@ struct Renderer::Impl {
 
   // A mirror image of `base`, pixel for pixel.
   static void mirror(Cached& c, const Cached& base, bool fx, bool fy) {
+    if (!base.pix) {
+      c.failed = true;
+      return;
+    }
     c.w = base.w;
     c.h = base.h;
     c.ox = fx ? -(base.ox + base.w) : base.ox;
@@ -289,13 +302,13 @@ struct Renderer::Impl {
     for (rt::PictureId id : ahead) {
       if (static_cast<size_t>(id) >= pictures.size()) continue;
       auto& c = pictures[id];
-      if (c && c->pix) continue;
+      if (c && (c->pix || c->failed)) continue;
       if (!c) {
         c = std::make_unique<Cached>();
         beginPicture(*c, id, scale, scale);
         msPerRow = c->w * kMsPerPixel;
       }
-      while (!c->pix) {
+      while (!c->pix && !c->failed) {
         auto start = Clock::now();
         double left = Ms(end - start).count();
         if (left <= 0) return true;
@@ -331,7 +344,7 @@ struct Renderer::Impl {
         c = std::make_unique<Cached>();
         drawPicture(*c, id, sx, sy);
         ++drawnInFrames;
-      } else if (!c->pix) {
+      } else if (!c->pix && !c->failed) {
         // Begun ahead, not finished: the rest now.
         drawRows(*c, id, sx, sy, c->h);
         ++drawnInFrames;
@@ -340,7 +353,7 @@ struct Renderer::Impl {
     }
     if (static_cast<size_t>(id) >= pictures.size()) return nullptr;
     Cached& c = scaled[{id, sx, sy}];
-    if (!c.surface) {
+    if (!c.surface && !c.failed) {
       if (std::abs(sx) == scale && std::abs(sy) == scale)
         mirror(c, *picture(id, scale, scale), sx < 0, sy < 0);
       else
@@ -355,6 +368,10 @@ struct Renderer::Impl {
   // image's own scale `s`.
   bool place(Item& it, const Cached& c, const cairo_matrix_t& m, bool prescaled) {
     it.img = &c;
+    if (!c.pix) {
+      it.box = {width, height, 0, 0};  // empty: a caret may still add its own box
+      return false;
+    }
     if (prescaled || (m.xx == 1 && m.yy == 1 && axisAligned(m))) {
       // Whole pixels: a plain copy, no resampling.
       it.plain = true;
@@ -586,7 +603,9 @@ struct Renderer::Impl {
     }
     pixman_image_t* src = it.img->pix;
     pixman_op_t op = it.img->opaque && !mask ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-    if (it.plain) {
+    if (!src) {
+      // An image that could not be made: only a caret shows.
+    } else if (it.plain) {
       pixman_image_composite32(op, src, mask, frame, 0, 0, 0, 0, it.dx, it.dy, it.img->w, it.img->h);
     } else {
       cairo_matrix_t inv = it.toImage;

@@ -280,6 +280,22 @@ TEST_F(ScoreFileTest, FlagRewriteWorksOnWhateverTheFileHoldsAtClose) {
   }
 }
 
+// A file too short to hold a flag is left alone, but its close is still
+// checked like every other operation.
+TEST_F(ScoreFileTest, FlagRewriteOfAFileTooShortReportsAFailedClose) {
+  std::vector<std::string> got;
+  for (const char* before : {"", "\x55"}) {
+    MemoryFileSystem folder;
+    folder.files[MemoryFileSystem::kScorePath] = before;
+    folder.fail(Op::Close, 5);
+    HostStrings s;
+    s.ScoreFilePath = MemoryFileSystem::kScorePath;
+    got.push_back(std::to_string(failure([&] { rewriteSoundFlag(folder, s, u"0"); }).value_or(0)) + " " +
+                  std::to_string(folder.openHandles()));
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"5 0", "5 0"}));
+}
+
 TEST_F(ScoreFileTest, FlagRewriteOfAMissingFileFails) {
   EXPECT_EQ(failure([&] { rewriteSoundFlag(fs, h, u"0"); }), 2);
   EXPECT_FALSE(hasFile());

@@ -20,12 +20,6 @@ const std::u16string kDefaultNames =
     u"Author|<empty>|<empty>|<empty>|<empty>|<empty>|<empty>|<empty>|<empty>|<empty>";
 const std::u16string kDefaultScores = u"26121|0|0|0|0|0|0|0|0|0";
 
-// A stored table that is not the default one.
-const std::u16string kStoredTable =
-    tableText({u"Ann", u"Bo", u"Cy", u"Di", u"Ed", u"Flo", u"Gus", u"Hal", u"Ida", u"Jo"},
-              {u"900", u"800", u"700", u"600", u"500", u"400", u"300", u"200", u"100", u"50"}, u"0");
-const std::u16string kStoredNames = u"Ann|Bo|Cy|Di|Ed|Flo|Gus|Hal|Ida|Jo";
-
 // The table the movie sends in the save tests.
 const std::u16string kNewTable =
     tableText({u"Zed", u"Ann", u"Bo", u"Cy", u"Di", u"Ed", u"Flo", u"Gus", u"Hal", u"Ida"},

@@ -20,6 +20,18 @@ constexpr const char* kExtraFontFiles[] = {
     "/usr/share/wine/fonts/tahomabd.ttf",
 };
 
+// Tahoma's file carries hand-made bitmaps for the small sizes: one-bit glyphs
+// beside the antialiased rest, and at 16 px an "Å" whose ring touches the
+// apex. The outlines are drawn instead, for every face that has such bitmaps.
+constexpr const char* kOutlinesOnly = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <match target="font">
+    <edit name="embeddedbitmap" mode="assign"><bool>false</bool></edit>
+  </match>
+</fontconfig>
+)";
+
 }  // namespace
 
 const char* fontFamilies(rt::FontRole role) {
@@ -50,12 +62,9 @@ void registerFonts() {
   done = true;
   FcInit();
   FcConfig* config = FcConfigGetCurrent();
-  bool added = false;
-  for (const char* file : kExtraFontFiles) {
-    if (access(file, R_OK) != 0) continue;
-    added |= FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file)) == FcTrue;
-  }
-  if (!added) return;
+  FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kOutlinesOnly), FcTrue);
+  for (const char* file : kExtraFontFiles)
+    if (access(file, R_OK) == 0) FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file));
   PangoFontMap* map = pango_cairo_font_map_get_default();
   if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
 }

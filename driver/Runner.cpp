@@ -291,7 +291,13 @@ class Runner {
     arity(l, 0, 0);
     if (program_) fail("the program has already started");
     platform_.files.setFolder(folder());
-    program_ = std::make_unique<host::Program>(platform_.services());
+    platform::Services services = platform_.services();
+    if (options_.sound)
+      program_ = std::make_unique<host::Program>(
+          platform::Services{services.clock, services.random, *options_.sound, services.browser,
+                             services.dialogs, services.pointer, services.files});
+    else
+      program_ = std::make_unique<host::Program>(services);
     program_->commandObserver = [this](const std::string& verb, const std::string& arg) {
       std::string line = "> fscommand " + platform::headless::eventField(verb);
       if (!arg.empty()) line += ' ' + platform::headless::eventField(arg);
@@ -306,6 +312,7 @@ class Runner {
     if (options_.frameBudget > 0 && framesRun_ >= options_.frameBudget)
       fail("the run's budget of " + std::to_string(options_.frameBudget) + " frames is spent");
     ++framesRun_;
+    if (options_.beforeFrame) options_.beforeFrame(platform_.clock.nowMs());
     program_->frame();
     if (checkEach_) report(watch_->check());
     return !program_->terminated();

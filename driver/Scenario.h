@@ -5,6 +5,7 @@
 // docs/driver.md.
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -14,6 +15,9 @@
 
 namespace host {
 class Program;
+}
+namespace platform {
+class SoundDevice;
 }
 
 namespace driver {
@@ -28,6 +32,11 @@ struct RunOptions {
   bool confined = false;
   // Starts as if the scenario began with `checkeach on`.
   bool checkEach = false;
+  // Plays the program's sounds on this device instead of writing them as
+  // event lines, and waits before each frame for the device to reach the
+  // frame's time (in ms): for recording what a run sounds like.
+  platform::SoundDevice* sound = nullptr;
+  std::function<void(double ms)> beforeFrame;
 };
 
 // Runs a scenario to its end, to an error or to the program's exit. Returns

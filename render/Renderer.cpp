@@ -309,6 +309,13 @@ struct Renderer::Impl {
                                                                        : PANGO_ALIGN_LEFT);
     } else {
       pango_layout_set_single_paragraph_mode(layout, TRUE);
+      // A name longer than its field ends in an ellipsis at the edge, not in
+      // half a letter; a line being typed scrolls instead, and centred texts
+      // (a speed cell's figure, wider than its field) overhang both sides.
+      if (!f.input && f.align == rt::Align::Left) {
+        pango_layout_set_width(layout, static_cast<int>(std::max(1.0, f.w - 4) * PANGO_SCALE));
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+      }
     }
     // Plain text: a name like "<b>x</b>" shows its brackets.
     pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
@@ -332,8 +339,8 @@ struct Renderer::Impl {
     cairo_destroy(sc);
     cairo_surface_destroy(scratch);
 
-    PangoRectangle logical;
-    pango_layout_get_extents(t.layout, nullptr, &logical);
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(t.layout, &ink, &logical);
     double lw = logical.width / double(PANGO_SCALE), lh = logical.height / double(PANGO_SCALE);
     t.left = f.x + 2 - scroll;
     if (!f.multiline) {
@@ -342,10 +349,12 @@ struct Renderer::Impl {
       if (f.align == rt::Align::Right) t.left += room - lw;
     }
     t.top = f.y + 2;
-    // The field's box clips its text; it grows downwards to show a full line.
+    // The field's box clips its text; it grows downwards to show a full line,
+    // and upwards for marks above the line (the ring of an "Å" at 16 px).
     double boxH = std::max(f.h, lh + 4);
+    double boxTop = std::min(f.y, t.top + ink.y / double(PANGO_SCALE));
     t.img.ox = static_cast<int>(std::floor(f.x * scale));
-    t.img.oy = static_cast<int>(std::floor(f.y * scale));
+    t.img.oy = static_cast<int>(std::floor(boxTop * scale));
     t.img.w = std::max(1, static_cast<int>(std::ceil((f.x + f.w) * scale)) - t.img.ox);
     t.img.h = std::max(1, static_cast<int>(std::ceil((f.y + boxH) * scale)) - t.img.oy);
     t.img.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, t.img.w, t.img.h);

@@ -106,6 +106,12 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
     return;
   }
 
+  std::vector<host::Message> keys;
+  if (pads_.handle(e, clock_.nowMs(), keys)) {
+    deliver(keys, program);
+    return;
+  }
+
   host::Message m;
   if (!toMessage(e, m)) return;
   uint32_t to = inputWindow(e);
@@ -114,9 +120,17 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
     if (e.type == SDL_MOUSEBUTTONDOWN) dialogs_.raise();
     return;
   }
-  program.post(m);
-  // The movie asked to see the effect of this event now, not at the next frame.
-  if (!program.terminated() && program.player().takeRedrawRequest()) show(program, false);
+  deliver({m}, program);
+}
+
+void SdlApp::deliver(const std::vector<host::Message>& messages, host::Program& program) {
+  if (dialogs_.active()) return;
+  for (const host::Message& m : messages) {
+    if (program.terminated()) return;
+    program.post(m);
+    // The movie asked to see the effect of this event now, not at the next frame.
+    if (!program.terminated() && program.player().takeRedrawRequest()) show(program, false);
+  }
 }
 
 void SdlApp::run(host::Program& program) {
@@ -149,7 +163,12 @@ void SdlApp::run(host::Program& program) {
       SDL_PumpEvents();
       now = clock_.nowMs();
     }
-    int wait = int(std::ceil(next * kFrameMs - now));
+    std::vector<host::Message> repeats;
+    pads_.repeat(now, repeats);
+    deliver(repeats, program);
+    double until = next * kFrameMs;
+    if (double r = pads_.nextRepeatMs(); r >= 0) until = std::min(until, r);
+    int wait = int(std::ceil(until - now));
     if (SDL_WaitEventTimeout(&e, std::max(1, wait))) dispatch(e, program);
   }
 }

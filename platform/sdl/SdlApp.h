@@ -3,12 +3,14 @@
 // movie's frames on their grid and hands it the input in between.
 
 #include <memory>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/posix/PosixBrowser.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/sdl/Devices.h"
 #include "platform/sdl/Dialogs.h"
+#include "platform/sdl/Gamepad.h"
 #include "platform/sdl/Sound.h"
 #include "platform/sdl/Window.h"
 
@@ -45,12 +47,14 @@ class SdlApp {
  private:
   void dispatch(const SDL_Event& e, host::Program& program);
   void show(host::Program& program, bool whole);
+  void deliver(const std::vector<host::Message>& messages, host::Program& program);
 
   SdlLibrary sdl_;
   MainWindow window_;
   SdlClock clock_;
   SystemRandom random_;
   SdlSound sound_;
+  Gamepads pads_;
   PosixBrowser browser_;
   SdlDialogs dialogs_;
   SdlPointer pointer_;

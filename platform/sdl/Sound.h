@@ -3,11 +3,18 @@
 // mixer reports a channel's end on its audio thread, which only queues the
 // channel and wakes the main loop, and the tokens are worked out on the main
 // thread. Without an audio device every start fails and the game runs silent.
+//
+// The mix is kept clean here: it is summed in floating point and a limiter
+// on the output keeps it under full scale whatever plays together; a stop
+// fades over a few milliseconds instead of cutting a wave; and music that the
+// movie starts again at each end plays on without a gap, its ends still
+// reported, so the movie's restart only carries the repeat on.
 
 #include <SDL2/SDL_stdinc.h>
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +23,12 @@
 struct Mix_Chunk;
 
 namespace platform::sdl {
+
+// Levels of 0 to 100, the recordings as made at 100.
+struct SoundLevels {
+  int music = 100;
+  int effects = 100;
+};
 
 class SdlSound final : public SoundDevice {
  public:
@@ -30,15 +43,52 @@ class SdlSound final : public SoundDevice {
   std::vector<int> takeFinished() override;
 
   bool open() const { return open_; }
+  void setLevels(SoundLevels levels);
+
+  // How long a stop takes to fade out.
+  static constexpr int kFadeMs = 8;
+  // The limiter's ceiling, of full scale (-1 dB).
+  static constexpr float kCeiling = 0.891f;
+
+  struct Shared;  // with the audio thread
 
  private:
+  struct Channel {
+    // The sounds started on this channel that have not ended, oldest first:
+    // a channel ends each once, in the order they were started. Each holds
+    // the tokens to report at its end, none once it was stopped, and more
+    // than one where copies started together share it.
+    std::deque<std::vector<int>> plays;
+    bool fading = false;
+    bool repeating = false;        // plays a repeated sound on and on
+    bool awaitingRestart = false;  // its pass has ended and been reported
+    std::string linkage;
+  };
+
+  // Copies of one sound started at the same moment would sum in phase, to
+  // twelve times a burst's amplitude at a cleared row; where they pile up
+  // like that, round(sqrt(n)) of n play and the others ride on the last,
+  // which comes to the loudness of as many sounds started apart.
+  struct Together {
+    long moment = -1;  // the mixer's passes when they were started
+    int started = 0, playing = 0;
+    int channel = -1;  // where the last one plays
+  };
+
   Mix_Chunk* chunk(const std::string& linkage);
+  void applyLevel(const std::string& linkage, Mix_Chunk* c);
+  int newToken();
+  void fade(size_t channel);
+  void haltFaded();
+  void endUnclaimedRepeats();
 
   bool open_ = false;
+  std::unique_ptr<Shared> shared_;
   std::map<std::string, Mix_Chunk*> chunks_;  // loaded on first use; null: nothing to play
-  // Per channel, the tokens started on it and not yet reported, oldest first:
-  // a channel plays one sound at a time, so its ends come in that order.
-  std::vector<std::deque<int>> started_;
+  std::vector<Channel> channels_;
+  std::map<std::string, Together> together_;
+  SoundLevels levels_;
+  Uint64 haltAt_ = 0;  // when the channels of the last stop are silent, 0: none fading
   int nextToken_ = 1;
 };
 

@@ -150,8 +150,10 @@ record_row() {
 }
 has_record() { [ -n "$(record_row)" ]; }
 # The white text of row $2 of the table in picture $1 (name and score, not
-# the row's number), as a black and white mask in $3.
-row_text() { convert "$1" -crop "311x23+151+$((139 + 33 * $2))" +repage -colorspace Gray -threshold 70% "$3"; }
+# the row's number), as a black and white mask in $3. The text is antialiased
+# and the rows' bars alternate in shade, so the edges of the same text on two
+# rows differ by a few pixels (a different name by hundreds).
+row_text() { convert "$1" -crop "311x23+151+$((139 + 33 * $2))" +repage -colorspace Gray -threshold 80% "$3"; }
 
 # ============ First run: no score file yet.
 mkdir -p "$game"
@@ -284,7 +286,7 @@ if [ $# != 2 ] || [ "$2" != "$score1" ] || [ "$1" -lt "$row1" ] || [ "$1" -gt $(
   fail "the record is now '$*', not row $row1 or $((row1 + 1)) with $score1: $(decode "$game/bipit.top")"
 fi
 row_text "$tmp/now.png" "$1" "$tmp/row2.png"
-[ "$(compare -metric AE "$tmp/row1.png" "$tmp/row2.png" null: 2>&1 | sed 's/[^0-9].*//')" -le 3 ] ||
+[ "$(compare -metric AE "$tmp/row1.png" "$tmp/row2.png" null: 2>&1 | sed 's/[^0-9].*//')" -le 25 ] ||
   fail "row $1 of the second table does not show the first run's record as row $row1 did"
 xdotool key Escape
 wait_exit "Esc on the table"

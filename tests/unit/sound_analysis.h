@@ -71,6 +71,33 @@ inline double rms(std::span<const std::int16_t> s) {
   return s.empty() ? 0 : std::sqrt(sum / static_cast<double>(s.size())) / 32768.0;
 }
 
+// dB of full scale.
+inline double db(double level) { return 20 * std::log10(std::max(level, 1e-9)); }
+
+// What docs/sound.md calls a recording's level: the RMS over its 50 ms
+// stretches whose own RMS comes within 20 dB of the loudest stretch's.
+template <class T>
+double loudness(std::span<const T> s, int rate, double fullScale) {
+  if (s.empty()) return 0;
+  const std::size_t w = std::min(static_cast<std::size_t>(rate / 20), s.size());
+  std::vector<double> power;
+  for (std::size_t at = 0; at + w <= s.size(); at += w) {
+    double sum = 0;
+    for (std::size_t i = at; i < at + w; ++i) sum += (s[i] / fullScale) * (s[i] / fullScale);
+    power.push_back(sum / static_cast<double>(w));
+  }
+  if (power.empty()) return 0;
+  const double top = *std::max_element(power.begin(), power.end());
+  double sum = 0;
+  int n = 0;
+  for (double p : power)
+    if (p * 100 >= top) sum += p, ++n;
+  return std::sqrt(sum / n);
+}
+inline double loudness(const Wave& w) {
+  return loudness(std::span<const std::int16_t>(w.samples), w.rate, 32768.0);
+}
+
 inline double peak(std::span<const std::int16_t> s) {
   int top = 0;
   for (std::int16_t v : s) top = std::max(top, std::abs(static_cast<int>(v)));

@@ -17,8 +17,8 @@ namespace {
 TEST(Synth, RendersRepeatExactlyAndMatchTheBuiltInRecordings) {
   for (const assets::SoundInfo& s : assets::soundCatalogue()) {
     SCOPED_TRACE(s.linkage);
-    const std::vector<std::int16_t> first = synth::renderSound(s.linkage, s.seconds);
-    const std::vector<std::int16_t> second = synth::renderSound(s.linkage, s.seconds);
+    const std::vector<std::int16_t> first = synth::renderSound(s.linkage, s.seconds, s.loudnessDb);
+    const std::vector<std::int16_t> second = synth::renderSound(s.linkage, s.seconds, s.loudnessDb);
     ASSERT_FALSE(first.empty());
     EXPECT_TRUE(first == second);
     const std::vector<unsigned char> file = synth::waveFile(first, synth::kRate);
@@ -29,8 +29,8 @@ TEST(Synth, RendersRepeatExactlyAndMatchTheBuiltInRecordings) {
 }
 
 TEST(Synth, NothingForAnUnknownNameOrNoLength) {
-  EXPECT_TRUE(synth::renderSound("nosuchsnd", 1.0).empty());
-  EXPECT_TRUE(synth::renderSound("fallsnd", 0.0).empty());
+  EXPECT_TRUE(synth::renderSound("nosuchsnd", 1.0, -20).empty());
+  EXPECT_TRUE(synth::renderSound("fallsnd", 0.0, -20).empty());
 }
 
 TEST(Synth, WaveFileHoldsTheSamplesAsWritten) {

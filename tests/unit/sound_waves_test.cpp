@@ -40,12 +40,12 @@ TEST_P(EveryRecording, IsAMono16BitWaveOfTheCataloguedLength) {
   EXPECT_NEAR(seconds(w), expected, expected * 0.03);
 }
 
-TEST_P(EveryRecording, IsAudibleWithoutClippingOrClicks) {
+TEST_P(EveryRecording, StandsAtItsLevelWithoutClippingOrClicks) {
   const Wave w = builtIn(GetParam());
   ASSERT_FALSE(w.samples.empty());
-  EXPECT_GT(rms(w.samples), 0.03);
-  EXPECT_GT(peak(w.samples), 0.3);
-  EXPECT_LT(peak(w.samples), 0.95);
+  EXPECT_NEAR(db(loudness(w)), assets::soundInfo(GetParam())->loudnessDb, 0.5);
+  // Room above the loudest peak for what plays with it.
+  EXPECT_LT(peak(w.samples), 0.7);
   // A sound that starts or stops away from zero clicks; so does one whose
   // first or last step is a jump rather than the start of a ramp.
   const std::vector<std::int16_t>& s = w.samples;

@@ -161,7 +161,28 @@ double midiHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
 
 double glide(double a, double b, double t) { return a * std::pow(b / a, std::clamp(t, 0.0, 1.0)); }
 
-std::vector<std::int16_t> finish(const Track& t, double peak, double fadeIn, double fadeOut) {
+double loudness(const std::vector<float>& s) {
+  // Mean power of the 50 ms stretches that reach within 20 dB of the loudest,
+  // so that fades, tails and pauses do not count.
+  if (s.empty()) return 0;
+  // A sound shorter than that is one stretch.
+  const std::size_t w = std::min<std::size_t>(kRate / 20, s.size());
+  std::vector<double> power;
+  for (std::size_t at = 0; at + w <= s.size(); at += w) {
+    double sum = 0;
+    for (std::size_t i = at; i < at + w; ++i) sum += static_cast<double>(s[i]) * s[i];
+    power.push_back(sum / static_cast<double>(w));
+  }
+  if (power.empty()) return 0;
+  const double gate = *std::max_element(power.begin(), power.end()) / 100;
+  double sum = 0;
+  int n = 0;
+  for (double p : power)
+    if (p >= gate) sum += p, ++n;
+  return std::sqrt(sum / n);
+}
+
+std::vector<std::int16_t> finish(const Track& t, double loudnessDb, double fadeIn, double fadeOut) {
   Track x = t;
   // A 15 Hz high-pass takes out any offset the envelopes left.
   double prevIn = 0, prevOut = 0;
@@ -176,9 +197,8 @@ std::vector<std::int16_t> finish(const Track& t, double peak, double fadeIn, dou
   const long out = std::min(n / 2, std::lround(fadeOut * kRate));
   for (long i = 0; i < in; ++i) x.at(i) *= static_cast<float>(0.5 - 0.5 * cosine(0.5 * i / in));
   for (long i = 0; i < out; ++i) x.at(n - 1 - i) *= static_cast<float>(0.5 - 0.5 * cosine(0.5 * i / out));
-  float top = 0;
-  for (float v : x.samples()) top = std::max(top, std::fabs(v));
-  const double gain = top > 0 ? peak / top : 0.0;
+  const double level = loudness(x.samples());
+  const double gain = level > 0 ? std::pow(10.0, loudnessDb / 20) / level : 0.0;
   std::vector<std::int16_t> pcm(static_cast<std::size_t>(n));
   for (long i = 0; i < n; ++i) {
     const long s = std::lround(x[i] * gain * 32767.0);

@@ -148,8 +148,12 @@ double midiHz(double midi);
 // Exponential glide from a to b, t in [0, 1].
 double glide(double a, double b, double t);
 
-// Removes any offset, scales to the given peak, fades both ends over the given
-// seconds (raised cosine) and rounds to 16 bits.
-std::vector<std::int16_t> finish(const Track& t, double peak, double fadeIn, double fadeOut);
+// The level a listener hears, as an RMS of full scale: the mean power of the
+// 50 ms stretches that come within 20 dB of the loudest one.
+double loudness(const std::vector<float>& samples);
+
+// Removes any offset, fades both ends over the given seconds (raised cosine),
+// scales to the given loudness (dB of full scale) and rounds to 16 bits.
+std::vector<std::int16_t> finish(const Track& t, double loudnessDb, double fadeIn, double fadeOut);
 
 }  // namespace synth

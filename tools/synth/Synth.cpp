@@ -11,23 +11,22 @@ namespace {
 struct Recipe {
   std::string_view linkage;
   Track (*make)(long frames);
-  double peak;  // of full scale; effects that pile up (bursts, blips) sit lower
   double fadeIn, fadeOut;
 };
 
 constexpr Recipe kRecipes[] = {
-    {"explodesnd", explodeSound, 0.5, 0.0005, 0.004},
-    {"fallsnd", fallSound, 0.7, 0.001, 0.01},
-    {"movelayersnd", moveLayerSound, 0.6, 0.002, 0.008},
-    {"cannonsnd", cannonSound, 0.85, 0.0005, 0.08},
-    {"goversnd", gameOverSound, 0.7, 0.003, 0.03},
-    {"bleenksnd", blinkSound, 0.45, 0.001, 0.008},
-    {"scoreupsnd", scoreUpSound, 0.6, 0.001, 0.03},
-    {"bleep3snd", bleepSound, 0.55, 0.002, 0.01},
-    {"props070snd", menuMusic, 0.8, 0.005, 0.4},
-    {"av028snd", gameOverMusic, 0.8, 0.005, 0.6},
+    {"explodesnd", explodeSound, 0.0005, 0.004},
+    {"fallsnd", fallSound, 0.001, 0.01},
+    {"movelayersnd", moveLayerSound, 0.002, 0.008},
+    {"cannonsnd", cannonSound, 0.0005, 0.08},
+    {"goversnd", gameOverSound, 0.003, 0.03},
+    {"bleenksnd", blinkSound, 0.001, 0.008},
+    {"scoreupsnd", scoreUpSound, 0.001, 0.03},
+    {"bleep3snd", bleepSound, 0.002, 0.01},
+    {"props070snd", menuMusic, 0.005, 0.4},
+    {"av028snd", gameOverMusic, 0.005, 0.6},
     // Loops: only a few milliseconds of fade, as the repeat follows at once.
-    {"hi001snd", promotionMusic, 0.78, 0.01, 0.01},
+    {"hi001snd", promotionMusic, 0.01, 0.01},
 };
 
 // Little-endian writer into a buffer sized up front.
@@ -49,12 +48,12 @@ struct Writer {
 
 }  // namespace
 
-std::vector<std::int16_t> renderSound(std::string_view linkage, double seconds) {
+std::vector<std::int16_t> renderSound(std::string_view linkage, double seconds, double loudnessDb) {
   for (const Recipe& r : kRecipes)
     if (r.linkage == linkage) {
       const long frames = std::lround(seconds * kRate);
       if (frames <= 0) return {};
-      return finish(r.make(frames), r.peak, r.fadeIn, r.fadeOut);
+      return finish(r.make(frames), loudnessDb, r.fadeIn, r.fadeOut);
     }
   return {};
 }

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   std::ostringstream blobs, table;
   for (const assets::SoundInfo& s : assets::soundCatalogue()) {
     const std::vector<unsigned char> wave =
-        synth::waveFile(synth::renderSound(s.linkage, s.seconds), synth::kRate);
+        synth::waveFile(synth::renderSound(s.linkage, s.seconds, s.loudnessDb), synth::kRate);
     if (wave.size() <= 44) {
       std::fprintf(stderr, "bipit-synth: no recipe for %s\n", s.linkage);
       return 1;

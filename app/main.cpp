@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <exception>
 
+#include "app/SdlApp.h"
 #include "config/Settings.h"
 #include "host/Program.h"
-#include "platform/sdl/SdlApp.h"
 
 int main() {
   try {
@@ -18,7 +18,7 @@ int main() {
     for (const char* name : kClassVariables) ownClass = ownClass && !std::getenv(name);
     if (ownClass)
       for (const char* name : kClassVariables) setenv(name, settings::kWindowClass, 1);
-    platform::sdl::SdlApp app;
+    app::SdlApp app;
     if (ownClass)
       for (const char* name : kClassVariables) unsetenv(name);
 

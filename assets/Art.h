@@ -8,7 +8,7 @@
 #include <string>
 
 #include "assets/Pictures.h"
-#include "runtime/Library.h"
+#include "runtime/Picture.h"
 
 namespace assets::art {
 

@@ -3,7 +3,7 @@
 
 #include <cairo.h>
 
-#include "runtime/Library.h"
+#include "runtime/Picture.h"
 
 namespace assets {
 

@@ -4,6 +4,8 @@
 #include <pango/pangofc-fontmap.h>
 #include <unistd.h>
 
+#include <initializer_list>
+
 namespace assets {
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <pango/pangocairo.h>
 
-#include "runtime/Library.h"
+#include "runtime/Picture.h"
 
 namespace assets {
 

@@ -2,7 +2,7 @@
 // Ids and bounds of every picture the library's frames show. The runtime and
 // the movie only handle these ids; assets/Draw.h draws them.
 
-#include "runtime/Library.h"
+#include "runtime/Picture.h"
 
 namespace assets {
 

@@ -52,7 +52,7 @@ foreach(size 32 48 64 128 256)
 endforeach()
 add_custom_target(bipit-icons ALL DEPENDS ${BIPIT_ICON_PNGS})
 
-# The window icon holds every size, built into bipitcore (assets/Icon.h).
+# The window icon holds every size, built into the assets layer (assets/Icon.h).
 set(BIPIT_ICON_SOURCE ${CMAKE_BINARY_DIR}/generated/IconData.cpp)
 add_custom_command(
   OUTPUT ${BIPIT_ICON_SOURCE}
@@ -61,7 +61,7 @@ add_custom_command(
   DEPENDS ${BIPIT_ICON_PNGS} ${CMAKE_SOURCE_DIR}/cmake/embed-icon.cmake
   COMMENT "Building the window icon in"
   VERBATIM)
-target_sources(bipitcore PRIVATE ${BIPIT_ICON_SOURCE})
+target_sources(bipit_assets PRIVATE ${BIPIT_ICON_SOURCE})
 
 if(TARGET bipit)
   # Building the program alone must be enough for `cmake --install`.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "host/Inside.h"
 #include "host/Program.h"
 #include "movie/Movie.h"
 #include "runtime/Player.h"
@@ -138,20 +139,20 @@ void checkCounters(const Movie& m, std::vector<std::string>& bad) {
 }  // namespace
 
 Watch::Watch(host::Program& program) : program_(program) {
-  rt::Player& player = program_.player();
+  rt::Player& player = host::Inside(program_).player;
   player.handlerProbe = [this, &player](const ClipRef& c) {
     if (handlerFaults_.size() < 20 && !onStage(c, player.root().get()))
       handlerFaults_.push_back("a handler ran on a clip that left the stage");
   };
 }
 
-Watch::~Watch() { program_.player().handlerProbe = nullptr; }
+Watch::~Watch() { host::Inside(program_).player.handlerProbe = nullptr; }
 
 std::vector<std::string> Watch::check() {
   std::vector<std::string> bad = std::move(handlerFaults_);
   handlerFaults_.clear();
-  const Movie& m = program_.movie();
-  checkStage(program_.player(), bad);
+  const Movie& m = host::Inside(program_).movie;
+  checkStage(host::Inside(program_).player, bad);
   if (!m.depth0.isSet()) return bad;  // before start-up nothing is laid out yet
   for (std::string& b : m.checkInvariants()) bad.push_back(std::move(b));
   checkCounters(m, bad);

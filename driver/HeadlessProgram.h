@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/Program.h"
+#include "host/Inside.h"
 #include "movie/Movie.h"
 #include "platform/headless/Headless.h"
 #include "platform/posix/PosixFileSystem.h"
@@ -47,8 +47,8 @@ class HeadlessProgram {
   void frames(int n) {
     for (int i = 0; i < n; ++i) frame();
   }
-  void keyDown(int vk) { program_.post({host::WM_KEYDOWN, static_cast<uintptr_t>(vk)}); }
-  void keyUp(int vk) { program_.post({host::WM_KEYUP, static_cast<uintptr_t>(vk)}); }
+  void keyDown(int vk) { program_.post({platform::WM_KEYDOWN, static_cast<uintptr_t>(vk)}); }
+  void keyUp(int vk) { program_.post({platform::WM_KEYUP, static_cast<uintptr_t>(vk)}); }
   void key(int vk) {
     keyDown(vk);
     keyUp(vk);
@@ -56,8 +56,8 @@ class HeadlessProgram {
   void queueRandom(double r) { platform_.random.push(r); }
 
   host::Program& program() { return program_; }
-  movie::Movie& movie() { return program_.movie(); }
-  rt::Player& player() { return program_.player(); }
+  movie::Movie& movie() { return host::Inside(program_).movie; }
+  rt::Player& player() { return host::Inside(program_).player; }
   const std::filesystem::path& folder() const { return dir_; }
 
  private:

@@ -48,6 +48,7 @@
 
 #include "driver/Checks.h"
 #include "driver/Scenario.h"
+#include "host/Inside.h"
 #include "host/Program.h"
 #include "host/ScoreFile.h"
 #include "host/Utf.h"
@@ -234,8 +235,8 @@ class Runner {
   void needProgram() {
     if (!program_) fail("the program has not started");
   }
-  rt::Player& player() { return program_->player(); }
-  movie::Movie& movie() { return program_->movie(); }
+  rt::Player& player() { return host::Inside(*program_).player; }
+  movie::Movie& movie() { return host::Inside(*program_).movie; }
 
   // ---- Set-up --------------------------------------------------------------
 
@@ -367,7 +368,7 @@ class Runner {
   // ---- Input ---------------------------------------------------------------
 
   void post(unsigned message, uintptr_t wParam = 0, double x = 0, double y = 0, std::string text = {}) {
-    host::Message m;
+    platform::Message m;
     m.message = message;
     m.wParam = wParam;
     m.x = x;
@@ -384,21 +385,21 @@ class Runner {
     if (!vk) fail("unknown key " + l.words[1]);
     return *vk;
   }
-  void keydown(const Line& l) { post(host::WM_KEYDOWN, keyArg(l)); }
-  void keyup(const Line& l) { post(host::WM_KEYUP, keyArg(l)); }
+  void keydown(const Line& l) { post(platform::WM_KEYDOWN, keyArg(l)); }
+  void keyup(const Line& l) { post(platform::WM_KEYUP, keyArg(l)); }
   void key(const Line& l) {
     int vk = keyArg(l);
-    post(host::WM_KEYDOWN, vk);
-    if (!program_->terminated()) post(host::WM_KEYUP, vk);
+    post(platform::WM_KEYDOWN, vk);
+    if (!program_->terminated()) post(platform::WM_KEYUP, vk);
   }
 
   void typeText(const std::string& text) {
     auto chars = typedChars(text);
     if (!chars) fail("type takes UTF-8 text");
     for (const TypedChar& c : *chars) {
-      post(host::WM_KEYDOWN, c.vk);
-      post(host::WM_CHAR, 0, 0, 0, c.utf8);
-      post(host::WM_KEYUP, c.vk);
+      post(platform::WM_KEYDOWN, c.vk);
+      post(platform::WM_CHAR, 0, 0, 0, c.utf8);
+      post(platform::WM_KEYUP, c.vk);
       if (program_->terminated()) return;
     }
   }
@@ -429,18 +430,18 @@ class Runner {
   }
   void mousemove(const Line& l) {
     Point p = pointArg(l, false);
-    post(host::WM_MOUSEMOVE, 0, p.x, p.y);
+    post(platform::WM_MOUSEMOVE, 0, p.x, p.y);
   }
   void button(const Point& p, bool down) {
-    unsigned m = p.right ? (down ? host::WM_RBUTTONDOWN : host::WM_RBUTTONUP)
-                         : (down ? host::WM_LBUTTONDOWN : host::WM_LBUTTONUP);
+    unsigned m = p.right ? (down ? platform::WM_RBUTTONDOWN : platform::WM_RBUTTONUP)
+                         : (down ? platform::WM_LBUTTONDOWN : platform::WM_LBUTTONUP);
     post(m, 0, p.x, p.y);
   }
   void mousedown(const Line& l) { button(pointArg(l, true), true); }
   void mouseup(const Line& l) { button(pointArg(l, true), false); }
   void click(const Line& l) {
     Point p = pointArg(l, true);
-    post(host::WM_MOUSEMOVE, 0, p.x, p.y);
+    post(platform::WM_MOUSEMOVE, 0, p.x, p.y);
     if (!program_->terminated()) button(p, true);
     if (!program_->terminated()) button(p, false);
   }
@@ -571,7 +572,7 @@ class Runner {
   void hostStrings(const Line& l) {
     arity(l, 0, 0);
     needProgram();
-    const host::HostStrings& h = program_->form();
+    const host::HostStrings& h = host::Inside(*program_).form;
     out_ << "ScoreFilePath=" << h.ScoreFilePath << '\n'
          << "TopNamesText=" << hostText(h.TopNamesText) << '\n'
          << "TopScoresText=" << hostText(h.TopScoresText) << '\n'

@@ -1,11 +1,22 @@
 #pragma once
-// What the form framework gave the original host for free: the I/O error
-// with its texts, the default error box and the application title.
+// What the form framework gave the original host for free: the application
+// object, the I/O error with its texts, the default error box and the
+// application title.
 
 #include <stdexcept>
 #include <string>
 
 namespace host {
+
+// The application as its main form sees it.
+class TApplication {
+ public:
+  virtual ~TApplication() = default;
+  // Ends the program once the handler now running returns.
+  virtual void Terminate() = 0;
+  // The caption of the application's message boxes.
+  virtual const std::string& Title() const = 0;
+};
 
 // A failed file operation, with the operating system's error code.
 class EInOutError : public std::runtime_error {

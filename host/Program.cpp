@@ -13,7 +13,7 @@ Program::Program(platform::Services svc) : svc_(svc), title_(applicationTitle(sv
 Program::~Program() = default;
 
 void Program::start() {
-  form_ = std::make_unique<TForm1>(*this, svc_);
+  form_ = std::make_unique<TForm1>(static_cast<TApplication&>(*this), svc_);
   form_->bipit.OnFSCommand = [this](const std::u16string& command, const std::u16string& args) {
     if (commandObserver) commandObserver(utf16ToWtf8(command), utf16ToWtf8(args));
     handle([&] { form_->bipitFSCommand(command, args); });
@@ -29,7 +29,7 @@ void Program::frame() {
   });
 }
 
-void Program::post(const Message& m) {
+void Program::post(const platform::Message& m) {
   if (!form_ || terminated_) return;
   bool handled = false;
   form_->ApplicationEvents1Message(m, handled);
@@ -43,9 +43,9 @@ void Program::requestClose() {
 
 bool Program::terminated() const { return terminated_; }
 
-TForm1& Program::form() { return *form_; }
+const rt::Player& Program::stage() const { return form_->bipit.player; }
+bool Program::takeRedrawRequest() { return !terminated_ && form_ && player().takeRedrawRequest(); }
 rt::Player& Program::player() { return form_->bipit.player; }
-movie::Movie& Program::movie() { return form_->bipit.movie; }
 
 void Program::handle(const std::function<void()>& handler) {
   try {
@@ -55,35 +55,35 @@ void Program::handle(const std::function<void()>& handler) {
   }
 }
 
-void Program::dispatch(const Message& m) {
+void Program::dispatch(const platform::Message& m) {
   rt::Player& p = player();
   switch (m.message) {
-    case WM_KEYDOWN:
+    case platform::WM_KEYDOWN:
       p.keyDown(int(m.wParam));
       break;
-    case WM_KEYUP:
+    case platform::WM_KEYUP:
       p.keyUp(int(m.wParam));
       break;
-    case WM_CHAR:
+    case platform::WM_CHAR:
       p.textInput(m.text);
       break;
-    case WM_MOUSEMOVE:
+    case platform::WM_MOUSEMOVE:
       p.mouseMove(m.x, m.y);
       break;
-    case WM_LBUTTONDOWN:
+    case platform::WM_LBUTTONDOWN:
       p.mouseDown(m.x, m.y);
       break;
-    case WM_LBUTTONUP:
+    case platform::WM_LBUTTONUP:
       p.mouseUp(m.x, m.y);
       break;
     // The player takes no other button; their messages still say where the pointer is.
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
+    case platform::WM_RBUTTONDOWN:
+    case platform::WM_RBUTTONUP:
+    case platform::WM_MBUTTONDOWN:
+    case platform::WM_MBUTTONUP:
       p.mouseMove(m.x, m.y);
       break;
-    case WM_CLOSE:
+    case platform::WM_CLOSE:
       form_->Close();
       break;
     default:

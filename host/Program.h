@@ -1,14 +1,16 @@
 #pragma once
 // The program entry: creates the main form, shows it and starts the movie, then
-// serves the loop that the platform runs (frames and input) until the
-// application is told to end. The real window and the scenario driver both
-// run the program through this class.
+// serves the loop (frames and input) until the application is told to end.
+// This is the one face the loop sees: the window's shell (app/) and the
+// scenario driver both run the program through it and nothing else.
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "host/Messages.h"
+#include "host/Application.h"
+#include "platform/Display.h"
+#include "platform/Messages.h"
 #include "platform/Platform.h"
 
 namespace rt {
@@ -22,7 +24,10 @@ namespace host {
 
 class TForm1;
 
-class Program {
+// The main form's caption, outer corner and client size: the window opens as this.
+inline constexpr platform::WindowSpec kMainForm{"Bipit", 230, 139, 770, 564};
+
+class Program : private TApplication {
  public:
   explicit Program(platform::Services svc);
   ~Program();
@@ -32,32 +37,38 @@ class Program {
   // One frame of the movie, at the current clock.
   void frame();
   // One input event, through the form's input filter.
-  void post(const Message& m);
+  void post(const platform::Message& m);
   // Ask the main window to close, as its close button does.
   void requestClose();
   // True once the application has been told to end.
   bool terminated() const;
+  // What the window shows: the player's stage. Valid after start().
+  const rt::Player& stage() const;
+  // Whether the movie asked, during the input just posted, to be drawn now
+  // rather than at the next frame; asking clears the request.
+  bool takeRedrawRequest();
 
   // Sees every command the movie sends, before the host handles it.
   std::function<void(const std::string& verb, const std::string& arg)> commandObserver;
 
-  TForm1& form();
-  rt::Player& player();
-  movie::Movie& movie();
   // The caption of the host's message boxes, from the program file's name.
   const std::string& title() const { return title_; }
 
  private:
+  friend struct Inside;
+  void Terminate() override { terminated_ = true; }
+  const std::string& Title() const override { return title_; }
+  rt::Player& player();
+
   // The application's default handler: an exception that ends a handler is
   // shown in an error box and the program goes on.
   void handle(const std::function<void()>& handler);
-  void dispatch(const Message& m);
+  void dispatch(const platform::Message& m);
 
   platform::Services svc_;
   std::string title_;
   std::unique_ptr<TForm1> form_;
   bool terminated_ = false;
-  friend class TForm1;
 };
 
 }  // namespace host

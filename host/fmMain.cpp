@@ -1,11 +1,10 @@
 #include "host/fmMain.h"
 
-#include "host/Program.h"
 #include "host/Utf.h"
 
 namespace host {
 
-TForm1::TForm1(Program& app, platform::Services svc) : bipit(svc), app_(app), svc_(svc) {}
+TForm1::TForm1(TApplication& app, platform::Services svc) : bipit(svc), app_(app), svc_(svc) {}
 
 void TForm1::FormShow() {
   ScoreFilePath = scoreFilePath(svc_.files.programPath());
@@ -24,7 +23,7 @@ void TForm1::FormCanResize(int& /*NewWidth*/, int& /*NewHeight*/, bool& Resize) 
 
 void TForm1::bipitFSCommand(const std::u16string& command, const std::u16string& args) {
   // Each verb is compared by itself, whole and case-sensitive.
-  if (command == u"test") svc_.dialogs.show(app_.title(), utf16ToUtf8Lossy(args), platform::DialogIcon::None);
+  if (command == u"test") svc_.dialogs.show(app_.Title(), utf16ToUtf8Lossy(args), platform::DialogIcon::None);
   if (command == u"gettopten") {
     bipit.SetVariable(u"topnames1", TopNamesText);
     bipit.SetVariable(u"topscores1", TopScoresText);
@@ -34,14 +33,16 @@ void TForm1::bipitFSCommand(const std::u16string& command, const std::u16string&
   if (command == u"savetopten") saveTopTen(svc_.files, *this, args);
 }
 
-void TForm1::ApplicationEvents1Message(const Message& Msg, bool& Handled) {
-  if ((Msg.message == WM_KEYDOWN && Msg.wParam == VK_TAB) || Msg.message == WM_RBUTTONDOWN) Handled = true;
+void TForm1::ApplicationEvents1Message(const platform::Message& Msg, bool& Handled) {
+  if ((Msg.message == platform::WM_KEYDOWN && Msg.wParam == platform::VK_TAB) ||
+      Msg.message == platform::WM_RBUTTONDOWN)
+    Handled = true;
 }
 
 void TForm1::Close() {
   TCloseAction action = TCloseAction::caHide;
   FormClose(action);
-  if (action != TCloseAction::caNone) app_.terminated_ = true;
+  if (action != TCloseAction::caNone) app_.Terminate();
 }
 
 }  // namespace host

@@ -3,24 +3,20 @@
 
 #include <string>
 
-#include "host/Messages.h"
+#include "host/Application.h"
 #include "host/ScoreFile.h"
 #include "host/ShockwaveFlash.h"
+#include "platform/Messages.h"
 #include "platform/Platform.h"
 
 namespace host {
 
-class Program;
-
-enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+// What FormClose may do with the window: keep it, or let the program end.
+enum class TCloseAction { caNone, caHide };
 
 class TForm1 : public HostStrings {
  public:
-  static constexpr const char* Caption = "Bipit";
-  static constexpr int Left = 230, Top = 139;  // outer top-left corner
-  static constexpr int ClientWidth = 770, ClientHeight = 564;
-
-  TForm1(Program& app, platform::Services svc);
+  TForm1(TApplication& app, platform::Services svc);
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
@@ -31,7 +27,7 @@ class TForm1 : public HostStrings {
   void FormCanResize(int& NewWidth, int& NewHeight, bool& Resize);
   void bipitFSCommand(const std::u16string& command, const std::u16string& args);
   // Marks as handled, so that nobody sees them, Tab key-downs and right-button presses.
-  void ApplicationEvents1Message(const Message& Msg, bool& Handled);
+  void ApplicationEvents1Message(const platform::Message& Msg, bool& Handled);
 
   // Asks the window to close, as its close button does: FormClose runs, and
   // unless it fails or keeps the window, the application ends.
@@ -40,7 +36,7 @@ class TForm1 : public HostStrings {
   TShockwaveFlash bipit;
 
  private:
-  Program& app_;
+  TApplication& app_;
   platform::Services svc_;
 };
 

@@ -30,6 +30,12 @@ constexpr int Backspace = 8, Tab = 9, Enter = 13, Esc = 27, Space = 32, End = 35
               Up = 38, Right = 39, Down = 40, Delete = 46, F1 = 112;
 }
 
+// How the help page names the keys that steer: the player may have keys of
+// their own (bipit.conf), and the page shows the keys in force.
+struct ControlKeys {
+  std::string left = "Left arrow", right = "Right arrow", rotate = "Up arrow", drop = "Down arrow or space";
+};
+
 // A pit cell is occupied while it holds a clip reference, even one whose clip
 // has burst and gone; only an emptied cell is free.
 inline bool occupied(const ClipRef& cell) { return !cell.empty(); }
@@ -46,6 +52,7 @@ class Movie {
   rt::Player& player;
   rt::Library library;  // every symbol the scripts attach by linkage name
   ClipRef root() const { return player.root(); }
+  ControlKeys controlKeys;  // set by the host before the help is first shown
 
   // ---- Start-up (movie/startup.cpp) ---------------------------------------
   void frame1Script();

@@ -629,6 +629,16 @@ int Renderer::height() const { return impl_->height; }
 int Renderer::stride() const { return cairo_image_surface_get_stride(impl_->image); }
 double Renderer::scale() const { return impl_->scale; }
 
+platform::Frame Renderer::frame(bool whole) const {
+  return platform::Frame{.pixels = pixels(),
+                         .width = width(),
+                         .height = height(),
+                         .stride = stride(),
+                         .scale = scale(),
+                         .damage = impl_->damage,
+                         .whole = whole};
+}
+
 bool Renderer::writePng(const std::string& path) const {
   return cairo_surface_write_to_png(impl_->image, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }

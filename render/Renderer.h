@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Display.h"
+
 namespace rt {
 class Player;
 }
@@ -17,9 +19,7 @@ namespace render {
 constexpr int kWindowWidth = 770;
 constexpr int kWindowHeight = 564;
 
-struct Rect {
-  int x = 0, y = 0, w = 0, h = 0;  // in image pixels
-};
+using Rect = platform::Rect;  // in image pixels
 
 class Renderer {
  public:
@@ -48,6 +48,9 @@ class Renderer {
   int height() const;
   int stride() const;
   double scale() const;
+  // The image as the window shows it: the parts the last render() changed,
+  // or all of it.
+  platform::Frame frame(bool whole) const;
 
   // Writes the current image as PNG; false on failure.
   bool writePng(const std::string& path) const;

@@ -8,16 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Picture.h"
+
 namespace rt {
 
 class ClipRef;
 using Script = std::function<void(ClipRef self)>;
 
-// A picture is drawn by the asset catalogue; the runtime only knows its id.
-using PictureId = int;
-constexpr PictureId kNoPicture = -1;
-
-enum class FontRole { Display, Table, Sans };
 enum class Align { Left, Center, Right };
 
 // A text field that shows a clip variable (or, for input fields, edits it).

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Platform.h"
+
 namespace rt {
 
 namespace {
@@ -35,11 +37,12 @@ Sound::~Sound() {
 
 void Sound::start() {
   if (linkage_.empty()) return;
-  int token = player_->svc_.sound.play(linkage_);
+  int token = player_->svc_->sound.play(linkage_);
   if (token > 0) player_->channels_.emplace_back(token, this);
 }
 
-Player::Player(platform::Services svc, const Library* lib) : lib_(lib), svc_(svc) {
+Player::Player(platform::Services svc, const Library* lib)
+    : lib_(lib), svc_(std::make_unique<platform::Services>(svc)) {
   root_ = newClip(nullptr, "_root", ClipRef(), 0);
   root_.get()->frame = 0;
   root_.get()->playing = false;
@@ -180,9 +183,9 @@ void Player::sweep() {
   graveyard_.clear();
 }
 
-double Player::getTimer() const { return std::floor(svc_.clock.nowMs()); }
+double Player::getTimer() const { return std::floor(svc_->clock.nowMs()); }
 
-double Player::random() { return svc_.random.next(); }
+double Player::random() { return svc_->random.next(); }
 
 // Display order of a set of clips: by the chain of depths from the main timeline.
 std::vector<ClipRef> Player::displayOrder(const std::vector<ClipRef>& set) const {
@@ -309,7 +312,7 @@ void Player::setHover(ClipRef under) {
 void Player::updateCursor() {
   Clip* h = (mouseIsDown_ ? pressed_ : hover_).get();
   bool hand = h && (h->symbol->button || h->useHandCursor) && (!mouseIsDown_ || hover_ == pressed_);
-  svc_.pointer.setCursor(hand ? platform::Cursor::Hand : platform::Cursor::Arrow);
+  svc_->pointer.setCursor(hand ? platform::Cursor::Hand : platform::Cursor::Arrow);
 }
 
 void Player::mouseMove(double x, double y) {
@@ -488,17 +491,17 @@ void Player::getURL(const std::string& url, const std::string& target) {
     if (onFSCommand) onFSCommand(url.substr(kFs.size()), target);
     return;
   }
-  svc_.browser.open(url, target);
+  svc_->browser.open(url, target);
 }
 
 void Player::stopAllSounds() {
-  svc_.sound.stopAll();
+  svc_->sound.stopAll();
   channels_.clear();
 }
 
 void Player::pollSounds() {
   Guard guard(*this);
-  for (int token : svc_.sound.takeFinished()) {
+  for (int token : svc_->sound.takeFinished()) {
     auto it = std::find_if(channels_.begin(), channels_.end(), [&](auto& p) { return p.first == token; });
     if (it == channels_.end()) continue;
     Sound* s = it->second;

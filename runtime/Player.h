@@ -22,9 +22,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
 #include "runtime/Clip.h"
 #include "runtime/Library.h"
+
+// The movie reaches the outside world only through the player: the platform's
+// interfaces are the runtime's business, not visible to those who include this.
+namespace platform {
+struct Services;
+}
 
 namespace rt {
 
@@ -124,8 +129,6 @@ class Player {
   void stopAllSounds();
   void pollSounds();  // delivers onSoundComplete of sounds that ended
 
-  platform::Services& services() { return svc_; }
-
   // Called with the clip of every handler just before the handler runs; the
   // checks use it to catch a handler running on a clip that left the stage.
   std::function<void(const ClipRef&)> handlerProbe;
@@ -175,7 +178,7 @@ class Player {
   void updateCursor();
 
   const Library* lib_;
-  platform::Services svc_;
+  std::unique_ptr<platform::Services> svc_;
   std::vector<std::unique_ptr<Clip>> slots_;
   std::vector<uint32_t> gens_;
   std::vector<char> dead_;

@@ -10,8 +10,10 @@
 
 namespace movie {
 
-// The help panel's text, one paragraph a point.
-extern const char* const kHelpText;
+struct ControlKeys;
+
+// The help panel's text, one paragraph a point, naming the keys in force.
+std::string helpText(const ControlKeys& keys);
 
 // The score file's load takes at most this many UTF-16 code units.
 constexpr size_t kMaxTableUnits = 422;

@@ -15,23 +15,25 @@ double digitNumber(ClipRef digit) {
 
 }  // namespace
 
-const char* const kHelpText =
-    "Fill the horizontal lines of the game pits with the falling pieces. The more lines you fill, the "
-    "higher your score.\n\n"
-    "Each falling piece is made of one, two or three small squares. There are two pits, and you steer "
-    "two pieces at once: they move in step.\n\n"
-    "The pieces turn, or move left and right, only when both of them can make the move. When one piece "
-    "cannot go down any further, the other one keeps falling. Without a plan, both pits fill up fast.\n\n"
-    "After a drop you can still move the pieces while they fall, to fill the gaps.\n\n"
-    "When at least one of the new pieces covers a piece already lying in its pit, the game is over.\n\n"
-    "Two pits are a good deal harder to keep clear than the classic game with one.\n\n"
-    "Below the count of filled lines stand the points for the pieces in play. They are added to your "
-    "total score before the next pair comes, and they are larger at higher speeds: the faster you "
-    "think, the more points you get.\n\n"
-    "Each time you run the game, a high enough score earns you a place in the records table.\n\n"
-    "Control keys:\n"
-    "Left arrow - move pieces to left. Right arrow - move pieces to right.\n"
-    "Up arrow - rotate pieces. Down arrow or space - drop pieces.";
+std::string helpText(const ControlKeys& keys) {
+  return "Fill the horizontal lines of the game pits with the falling pieces. The more lines you fill, the "
+         "higher your score.\n\n"
+         "Each falling piece is made of one, two or three small squares. There are two pits, and you steer "
+         "two pieces at once: they move in step.\n\n"
+         "The pieces turn, or move left and right, only when both of them can make the move. When one piece "
+         "cannot go down any further, the other one keeps falling. Without a plan, both pits fill up "
+         "fast.\n\n"
+         "After a drop you can still move the pieces while they fall, to fill the gaps.\n\n"
+         "When at least one of the new pieces covers a piece already lying in its pit, the game is over.\n\n"
+         "Two pits are a good deal harder to keep clear than the classic game with one.\n\n"
+         "Below the count of filled lines stand the points for the pieces in play. They are added to your "
+         "total score before the next pair comes, and they are larger at higher speeds: the faster you "
+         "think, the more points you get.\n\n"
+         "Each time you run the game, a high enough score earns you a place in the records table.\n\n"
+         "Control keys:\n" +
+         keys.left + " - move pieces to left. " + keys.right + " - move pieces to right.\n" + keys.rotate +
+         " - rotate pieces. " + keys.drop + " - drop pieces.";
+}
 
 void Movie::menuorOver() {
   using rt::Event;

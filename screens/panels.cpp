@@ -124,7 +124,7 @@ void Movie::definePanels() {
                          .color = 0x000000,
                          .align = Align::Left,
                          .multiline = true});
-  help.onLoad = [](ClipRef self) { self.setVar("text", kHelpText); };
+  help.onLoad = [this](ClipRef self) { self.setVar("text", helpText(controlKeys)); };
 
   // ---- Game over --------------------------------------------------------------
   button("btyes", assets::YesUp, assets::YesOver, rect(0, 0, 47, 27), "startGame", [this] { startGame(); });

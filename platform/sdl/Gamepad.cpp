@@ -18,16 +18,16 @@ constexpr int kSpace = 32, kEnter = 13, kEsc = 27, kP = 'P', kN = 'N';
 // that a stick resting near the line does not chatter.
 constexpr int kPushed = 16384, kReleased = 10923;
 
-host::Message key(int vk, bool down, bool repeated = false) {
-  host::Message m;
-  m.message = down ? host::WM_KEYDOWN : host::WM_KEYUP;
+platform::Message key(int vk, bool down, bool repeated = false) {
+  platform::Message m;
+  m.message = down ? platform::WM_KEYDOWN : platform::WM_KEYUP;
   m.wParam = uintptr_t(vk);
   // Repeat count 1; bit 30: the key was down before; bit 31: released.
   m.lParam = 1 | (down && !repeated ? 0 : intptr_t(1) << 30) | (down ? 0 : intptr_t(1) << 31);
   return m;
 }
 
-void press(int vk, std::vector<host::Message>& out) {
+void press(int vk, std::vector<platform::Message>& out) {
   out.push_back(key(vk, true));
   out.push_back(key(vk, false));
 }
@@ -63,7 +63,7 @@ Gamepads::~Gamepads() {
   if (ready_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-void Gamepads::update(SDL_JoystickID id, Pad& pad, int d, double nowMs, std::vector<host::Message>& out) {
+void Gamepads::update(SDL_JoystickID id, Pad& pad, int d, double nowMs, std::vector<platform::Message>& out) {
   const bool held = pad.button[d] || pad.stick[d];
   if (held == pad.held[d]) return;
   pad.held[d] = held;
@@ -78,14 +78,14 @@ void Gamepads::update(SDL_JoystickID id, Pad& pad, int d, double nowMs, std::vec
   }
 }
 
-void Gamepads::releaseAll(SDL_JoystickID id, Pad& pad, std::vector<host::Message>& out) {
+void Gamepads::releaseAll(SDL_JoystickID id, Pad& pad, std::vector<platform::Message>& out) {
   for (int d = 0; d < kDirections; ++d) {
     pad.button[d] = pad.stick[d] = false;
     update(id, pad, d, 0, out);
   }
 }
 
-bool Gamepads::handle(const SDL_Event& e, double nowMs, std::vector<host::Message>& out) {
+bool Gamepads::handle(const SDL_Event& e, double nowMs, std::vector<platform::Message>& out) {
   switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED: {
       SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
@@ -173,7 +173,7 @@ bool Gamepads::handle(const SDL_Event& e, double nowMs, std::vector<host::Messag
   }
 }
 
-void Gamepads::repeat(double nowMs, std::vector<host::Message>& out) {
+void Gamepads::repeat(double nowMs, std::vector<platform::Message>& out) {
   if (repeatDirection_ < 0 || nextRepeat_ > nowMs) return;
   out.push_back(key(kDirectionKeys[repeatDirection_], true, true));
   // One at a time: after a stall the repeats do not come in a burst.

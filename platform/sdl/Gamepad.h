@@ -14,7 +14,7 @@
 #include <map>
 #include <vector>
 
-#include "host/Messages.h"
+#include "platform/Messages.h"
 
 namespace platform::sdl {
 
@@ -31,9 +31,9 @@ class Gamepads {
 
   // Takes a controller event, adding the key messages it stands for to
   // `out`; false for an event of no controller.
-  bool handle(const SDL_Event& e, double nowMs, std::vector<host::Message>& out);
+  bool handle(const SDL_Event& e, double nowMs, std::vector<platform::Message>& out);
   // The repeats of held directions due by `nowMs`.
-  void repeat(double nowMs, std::vector<host::Message>& out);
+  void repeat(double nowMs, std::vector<platform::Message>& out);
   // When the next repeat is due; a negative number when none is.
   double nextRepeatMs() const;
   // Controllers open now.
@@ -48,8 +48,8 @@ class Gamepads {
     bool held[kDirections] = {};    // either
   };
 
-  void update(SDL_JoystickID id, Pad& pad, int direction, double nowMs, std::vector<host::Message>& out);
-  void releaseAll(SDL_JoystickID id, Pad& pad, std::vector<host::Message>& out);
+  void update(SDL_JoystickID id, Pad& pad, int direction, double nowMs, std::vector<platform::Message>& out);
+  void releaseAll(SDL_JoystickID id, Pad& pad, std::vector<platform::Message>& out);
 
   bool ready_ = false;
   std::map<SDL_JoystickID, Pad> pads_;

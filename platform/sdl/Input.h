@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-#include "host/Messages.h"
+#include "platform/Messages.h"
+#include "platform/sdl/KeyMap.h"
 
 namespace platform::sdl {
 
@@ -121,24 +122,26 @@ inline uintptr_t buttonFlags(uint32_t state) {
 }
 }  // namespace detail
 
-// Turns an input event into the host's message; false for any other event
-// and for keys without a code.
-inline bool toMessage(const SDL_Event& e, host::Message& m) {
-  m = host::Message{};
+// Turns an input event into the host's message, keys through the player's
+// own map when there is one; false for any other event and for keys without
+// a code.
+inline bool toMessage(const SDL_Event& e, platform::Message& m, const KeyMap* keys = nullptr) {
+  m = platform::Message{};
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const SDL_Keysym& k = e.key.keysym;
       int vk = virtualKey(k.sym, k.scancode, k.mod);
+      if (keys) vk = keys->apply(k.sym, vk);
       if (vk == 0) return false;
       // As on Windows: with Alt held (and not as AltGr) or for F10, keys are system keys.
       bool alt = (k.mod & KMOD_ALT) && !(k.mod & KMOD_CTRL);
       bool sys = alt || vk == 18 || vk == 121;
       bool down = e.type == SDL_KEYDOWN;
       if (down)
-        m.message = sys ? host::WM_SYSKEYDOWN : host::WM_KEYDOWN;
+        m.message = sys ? platform::WM_SYSKEYDOWN : platform::WM_KEYDOWN;
       else
-        m.message = sys ? host::WM_SYSKEYUP : host::WM_KEYUP;
+        m.message = sys ? platform::WM_SYSKEYUP : platform::WM_KEYUP;
       m.wParam = uintptr_t(vk);
       // Repeat count 1; bit 30: the key was down before; bit 31: released.
       m.lParam = 1 | (down && !e.key.repeat ? 0 : intptr_t(1) << 30) | (down ? 0 : intptr_t(1) << 31);
@@ -146,11 +149,11 @@ inline bool toMessage(const SDL_Event& e, host::Message& m) {
     }
     case SDL_TEXTINPUT:
       if (e.text.text[0] == '\0') return false;
-      m.message = host::WM_CHAR;
+      m.message = platform::WM_CHAR;
       m.text = e.text.text;
       return true;
     case SDL_MOUSEMOTION:
-      m.message = host::WM_MOUSEMOVE;
+      m.message = platform::WM_MOUSEMOVE;
       m.wParam = detail::buttonFlags(e.motion.state);
       m.x = e.motion.x;
       m.y = e.motion.y;
@@ -161,13 +164,13 @@ inline bool toMessage(const SDL_Event& e, host::Message& m) {
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
       switch (e.button.button) {
         case SDL_BUTTON_LEFT:
-          m.message = down ? host::WM_LBUTTONDOWN : host::WM_LBUTTONUP;
+          m.message = down ? platform::WM_LBUTTONDOWN : platform::WM_LBUTTONUP;
           break;
         case SDL_BUTTON_RIGHT:
-          m.message = down ? host::WM_RBUTTONDOWN : host::WM_RBUTTONUP;
+          m.message = down ? platform::WM_RBUTTONDOWN : platform::WM_RBUTTONUP;
           break;
         case SDL_BUTTON_MIDDLE:
-          m.message = down ? host::WM_MBUTTONDOWN : host::WM_MBUTTONUP;
+          m.message = down ? platform::WM_MBUTTONDOWN : platform::WM_MBUTTONUP;
           break;
         default:
           return false;

@@ -8,24 +8,19 @@
 #include <vector>
 
 #include "platform/sdl/Icon.h"
-#include "render/Renderer.h"
 
 namespace platform::sdl {
 
 namespace {
 
-constexpr int kWidth = render::kWindowWidth;
-constexpr int kHeight = render::kWindowHeight;
-// Where the outer top-left corner of the frame goes.
-constexpr int kLeft = 230, kTop = 139;
 // Without a window manager no frame size ever comes; stop waiting after this.
 constexpr uint64_t kPlaceWaitMs = 2000;
 
 }  // namespace
 
-MainWindow::MainWindow() {
-  window_ =
-      SDL_CreateWindow("Bipit", kLeft, kTop, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+MainWindow::MainWindow(const WindowSpec& spec) : spec_(spec) {
+  window_ = SDL_CreateWindow(spec.caption, spec.left, spec.top, spec.width, spec.height,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
   id_ = SDL_GetWindowID(window_);
   setWindowIcon(window_);
@@ -43,9 +38,9 @@ MainWindow::~MainWindow() {
 }
 
 double MainWindow::pixelScale() const {
-  int w = kWidth;
+  int w = spec_.width;
   if (SDL_Surface* s = SDL_GetWindowSurface(window_)) w = s->w;
-  return std::max(1, w) / double(kWidth);
+  return std::max(1, w) / double(spec_.width);
 }
 
 void MainWindow::keepPlace() {
@@ -54,7 +49,7 @@ void MainWindow::keepPlace() {
   SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
   if (left != placedLeft_ || top != placedTop_) {
     // SDL places the client area; the frame goes around it.
-    SDL_SetWindowPosition(window_, kLeft + left, kTop + top);
+    SDL_SetWindowPosition(window_, spec_.left + left, spec_.top + top);
     placedLeft_ = left;
     placedTop_ = top;
   }
@@ -68,7 +63,8 @@ bool MainWindow::handle(const SDL_WindowEvent& e) {
       return true;
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      if (e.data1 != kWidth || e.data2 != kHeight) SDL_SetWindowSize(window_, kWidth, kHeight);
+      if (e.data1 != spec_.width || e.data2 != spec_.height)
+        SDL_SetWindowSize(window_, spec_.width, spec_.height);
       return true;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:
@@ -79,15 +75,15 @@ bool MainWindow::handle(const SDL_WindowEvent& e) {
   }
 }
 
-void MainWindow::present(const render::Renderer& r, bool whole) {
+void MainWindow::present(const Frame& f) {
   SDL_Surface* s = SDL_GetWindowSurface(window_);
-  if (!s) return;
-  const int w = std::min(r.width(), s->w), h = std::min(r.height(), s->h);
+  if (!s || !f.pixels) return;
+  const int w = std::min(f.width, s->w), h = std::min(f.height, s->h);
   std::vector<SDL_Rect> rects;
-  if (whole) {
+  if (f.whole) {
     rects.push_back(SDL_Rect{0, 0, w, h});
   } else {
-    for (const render::Rect& d : r.damage()) {
+    for (const Rect& d : f.damage) {
       int x0 = std::max(0, d.x), y0 = std::max(0, d.y);
       int x1 = std::min(w, d.x + d.w), y1 = std::min(h, d.y + d.h);
       if (x1 > x0 && y1 > y0) rects.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
@@ -96,11 +92,11 @@ void MainWindow::present(const render::Renderer& r, bool whole) {
   if (rects.empty()) return;
   const int bpp = s->format->BytesPerPixel;
   for (const SDL_Rect& q : rects) {
-    const uint8_t* src = r.pixels() + size_t(q.y) * size_t(r.stride()) + size_t(q.x) * 4;
+    const uint8_t* src = f.pixels + size_t(q.y) * size_t(f.stride) + size_t(q.x) * 4;
     uint8_t* dst =
         static_cast<uint8_t*>(s->pixels) + size_t(q.y) * size_t(s->pitch) + size_t(q.x) * size_t(bpp);
     // The picture is opaque, so premultiplied ARGB is plain ARGB here.
-    SDL_ConvertPixels(q.w, q.h, SDL_PIXELFORMAT_ARGB8888, src, r.stride(), s->format->format, dst, s->pitch);
+    SDL_ConvertPixels(q.w, q.h, SDL_PIXELFORMAT_ARGB8888, src, f.stride, s->format->format, dst, s->pitch);
   }
   SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The main window: fixed size, placed by its outer corner, black, and shown
-// by copying the renderer's picture straight into the window surface (no GPU
+// by copying a frame's pixels straight into the window surface (no GPU
 // needed; far cheaper than a GL texture on a software rasteriser).
 
 #include <SDL2/SDL_events.h>
@@ -8,16 +8,14 @@
 
 #include <cstdint>
 
-namespace render {
-class Renderer;
-}
+#include "platform/Display.h"
 
 namespace platform::sdl {
 
 class MainWindow {
  public:
   // Throws std::runtime_error when no window can be opened.
-  MainWindow();
+  explicit MainWindow(const WindowSpec& spec);
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -27,9 +25,9 @@ class MainWindow {
   // Picture pixels per window unit (2 on a high-density screen).
   double pixelScale() const;
 
-  // Copies the renderer's picture into the window: the parts its last render
-  // changed, or all of it.
-  void present(const render::Renderer& r, bool whole);
+  // Copies the frame into the window: the parts it names as changed, or all
+  // of it.
+  void present(const Frame& f);
   // A window event of this window. Undoes any change of size; returns true
   // when the picture must be shown whole again.
   bool handle(const SDL_WindowEvent& e);
@@ -38,6 +36,7 @@ class MainWindow {
   void keepPlace();
 
  private:
+  WindowSpec spec_;
   SDL_Window* window_ = nullptr;
   uint32_t id_ = 0;
   int placedLeft_ = -1, placedTop_ = -1;

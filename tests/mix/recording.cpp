@@ -144,32 +144,57 @@ struct Recording {
   }
 };
 
-Recording record() {
-  Recording r;
+void waitForMixed(double ms) {
+  while (mixedMs() < ms) SDL_Delay(1);
+}
+
+// Runs `play` on a sound device whose output goes to a file, then reads the
+// file into `r.x`; `r.error` says what went wrong.
+template <class F>
+void recordInto(Recording& r, F&& play) {
   const fs::path file = fs::temp_directory_path() / ("bipit-mix-" + std::to_string(::getpid()) + ".raw");
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   setenv("SDL_DISKAUDIODELAY", "5", 1);
+  mixed = 0;
+  loudestBeforeLimiter = 0;
+  limited = 0;
   {
     platform::sdl::SdlSound sound(SDL_RegisterEvents(1));
     if (!sound.open()) {
       r.error = std::string("no disk audio device: ") + SDL_GetError();
-      return r;
+      return;
     }
     int rate = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &channels);
     if (rate != kRate || format != AUDIO_F32SYS || channels != 1) {
       r.error = "the device is not 22050 Hz mono float";
-      return r;
+      return;
     }
     Mix_RegisterEffect(MIX_CHANNEL_POST, watchMix, nullptr, nullptr);
+    play(sound);
+    // Let the last buffers through.
+    waitForMixed(mixedMs() + 200);
+    r.beforeLimiter = loudestBeforeLimiter.load();
+    r.limited = limited.load();
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  fs::remove(file);
+  r.x.resize(bytes.size() / sizeof(float));
+  std::memcpy(r.x.data(), bytes.data(), r.x.size() * sizeof(float));
+}
+
+Recording record() {
+  Recording r;
+  recordInto(r, [&](platform::sdl::SdlSound& sound) {
     Counting counting(sound);
 
     driver::RunOptions options;
     options.sound = &counting;
     options.beforeFrame = [](double ms) {
-      while (mixedMs() < ms) SDL_Delay(1);
+      waitForMixed(ms);
       SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     };
     std::ostringstream out, err;
@@ -182,24 +207,13 @@ Recording record() {
       }
       if (!session.feed(line)) break;
     }
-    if (session.status() != 0 || out.str().find("timeout") != std::string::npos) {
+    if (session.status() != 0 || out.str().find("timeout") != std::string::npos)
       r.error = "the script did not run: " + out.str() + err.str();
-      return r;
-    }
-    // Let the last buffers through.
-    const double end = mixedMs() + 200;
-    while (mixedMs() < end) SDL_Delay(1);
     r.starts = counting.starts;
     r.ends = counting.ends;
-    r.beforeLimiter = loudestBeforeLimiter.load();
-    r.limited = limited.load();
-  }
-  std::ifstream in(file, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  fs::remove(file);
-  r.x.resize(bytes.size() / sizeof(float));
-  std::memcpy(r.x.data(), bytes.data(), r.x.size() * sizeof(float));
-  if (r.x.size() < size_t(r.marks["promo-end"] * kRate / 1000)) r.error = "the recording is short";
+  });
+  if (r.error.empty() && r.x.size() < size_t(r.marks["promo-end"] * kRate / 1000))
+    r.error = "the recording is short";
   return r;
 }
 
@@ -214,6 +228,58 @@ class Mix : public ::testing::Test {
   static Recording* rec_;
 };
 Recording* Mix::rec_ = nullptr;
+
+TEST(MixLevels, MusicAndEffectsFollowTheirLevels) {
+  // A second of the menu music and the cannon at each pair of levels.
+  struct Case {
+    platform::sdl::SoundLevels levels;
+    double musicDb, effectsDb;  // from the level's own factor
+  };
+  const Case cases[] = {{{100, 100}, 0, 0}, {{50, 100}, db(64 / 128.0), 0}, {{100, 25}, 0, db(32 / 128.0)}};
+  double music100 = 0, effects100 = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.levels.music) + " " + std::to_string(c.levels.effects));
+    Recording r;
+    recordInto(r, [&](platform::sdl::SdlSound& sound) {
+      sound.setLevels(c.levels);
+      r.marks["music"] = mixedMs();
+      sound.play("props070snd");
+      waitForMixed(r.marks["music"] + 1000);
+      sound.stopAll();
+      waitForMixed(mixedMs() + 100);
+      r.marks["effects"] = mixedMs();
+      sound.play("cannonsnd");
+      waitForMixed(r.marks["effects"] + 1000);
+      r.marks["end"] = mixedMs();
+    });
+    ASSERT_EQ(r.error, "");
+    // The same samples at another gain, from where each sound sets in: their
+    // peaks are in the gain's ratio.
+    auto peakDb = [](std::span<const float> x, double ms) {
+      size_t from = 0;
+      while (from < x.size() && std::fabs(x[from]) < 1e-6f) ++from;
+      float top = 0;
+      for (size_t i = from; i < from + size_t(ms * kRate / 1000) && i < x.size(); ++i)
+        top = std::max(top, std::fabs(x[i]));
+      return db(top);
+    };
+    const double music = peakDb(r.part("music", "effects"), 800),
+                 effects = peakDb(r.part("effects", "end"), 700);
+    if (c.levels.music == 100 && c.levels.effects == 100) music100 = music, effects100 = effects;
+    EXPECT_NEAR(music - music100, c.musicDb, 0.1);
+    EXPECT_NEAR(effects - effects100, c.effectsDb, 0.1);
+  }
+  // Nothing at 0.
+  Recording r;
+  recordInto(r, [&](platform::sdl::SdlSound& sound) {
+    sound.setLevels({0, 0});
+    sound.play("props070snd");
+    sound.play("cannonsnd");
+    waitForMixed(500);
+  });
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(std::all_of(r.x.begin(), r.x.end(), [](float v) { return v == 0; }));
+}
 
 TEST_F(Mix, NothingReachesFullScale) {
   float top = 0;

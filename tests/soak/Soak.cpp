@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "driver/Scenario.h"
+#include "host/Inside.h"
 #include "host/Program.h"
 #include "host/Utf.h"
 #include "host/fmMain.h"
@@ -216,7 +217,7 @@ class Soak {
   enum class Screen { Title, Menu, Help, Game, Paused, GameOver, NameEntry, Table, Promotion };
 
   Screen screen() {
-    movie::Movie& m = session_->program()->movie();
+    movie::Movie& m = host::Inside(*session_->program()).movie;
     rt::ClipRef root = m.root();
     if (root.child("tryother")) return Screen::Promotion;
     if (root.child("topten")) return Screen::Table;
@@ -231,7 +232,7 @@ class Soak {
 
   std::vector<Target> buttons() {
     std::vector<Target> out;
-    rt::Player& p = session_->program()->player();
+    rt::Player& p = host::Inside(*session_->program()).player;
     collectButtons(*p.root().get(), 0, 0, 1, 1, uniform(), uniform(), out);
     return out;
   }
@@ -441,7 +442,7 @@ class Soak {
   // The start loaded the table the last session saved.
   void checkLoaded() {
     if (expected_.empty()) return;
-    const std::u16string& got = session_->program()->form().TopNamesText;
+    const std::u16string& got = host::Inside(*session_->program()).form.TopNamesText;
     if (got != expected_)
       finding("the start loaded \"" + host::utf16ToWtf8(got) + "\", not the table saved last, \"" +
               host::utf16ToWtf8(expected_) + "\"");
@@ -473,7 +474,7 @@ class Soak {
       if (l.starts_with("> fscommand savetopten ")) saved(l.substr(23));
     }
     if (host::Program* p = session_->program()) {
-      movie::Movie& m = p->movie();
+      movie::Movie& m = host::Inside(*p).movie;
       bool inGame = m.gamestate.isSet() && m.gamestate == m.gamest;
       if (inGame && !wasInGame_) ++games_;
       wasInGame_ = inGame;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "driver/Scenario.h"
+#include "host/Inside.h"
 #include "host/Program.h"
 #include "movie/Movie.h"
 #include "runtime/Player.h"
@@ -25,8 +26,8 @@ class Checked : public ::testing::Test {
     out.str("");
     return text;
   }
-  movie::Movie& movie() { return session.program()->movie(); }
-  rt::Player& player() { return session.program()->player(); }
+  movie::Movie& movie() { return host::Inside(*session.program()).movie; }
+  rt::Player& player() { return host::Inside(*session.program()).player; }
   // A game running, past its first spawn.
   void startGame() {
     feed("start\nframe 5\nkey space\nframe 3\nkey enter\nframe 2\n");

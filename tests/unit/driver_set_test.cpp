@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/Scenario.h"
+#include "host/Inside.h"
 #include "host/Program.h"
 #include "movie/Movie.h"
 
@@ -37,7 +38,7 @@ std::string pieceState(host::Program& p, const std::string& named) {
   for (const std::string& name : {std::string("mffn"), std::string("ffn"), std::string("figsx"),
                                   std::string("figsy"), std::string("colors"), std::string("figs"), named}) {
     std::string v;
-    p.movie().getVariable(name, v);
+    host::Inside(p).movie.getVariable(name, v);
     all += name + "=" + v + " ";
   }
   return all;

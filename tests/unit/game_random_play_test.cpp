@@ -7,13 +7,14 @@
 #include <string>
 
 #include "driver/HeadlessProgram.h"
+#include "host/Inside.h"
 
 namespace {
 
 class RandomPlay : public ::testing::Test {
  protected:
   RandomPlay() : session_(&events_) {}
-  void key(unsigned msg, int vk) { msg == host::WM_KEYDOWN ? session_.keyDown(vk) : session_.keyUp(vk); }
+  void key(unsigned msg, int vk) { msg == platform::WM_KEYDOWN ? session_.keyDown(vk) : session_.keyUp(vk); }
 
   std::ostringstream events_;
   driver::HeadlessProgram session_;
@@ -27,16 +28,16 @@ TEST_F(RandomPlay, GridsAndStageAgreeThroughManyGames) {
   std::string firstBreak;
   for (int f = 0; f < 30000 && !program_.terminated() && firstBreak.empty(); ++f) {
     session_.frame();
-    movie::Movie& m = program_.movie();
+    movie::Movie& m = host::Inside(program_).movie;
     if (m.gamestate != m.gamest) {
       // Menu or game over: start the next game at a random speed.
-      key(host::WM_KEYUP, 48 + static_cast<int>(rng() % 10));
-      key(host::WM_KEYUP, 13);
+      key(platform::WM_KEYUP, 48 + static_cast<int>(rng() % 10));
+      key(platform::WM_KEYUP, 13);
       ++games;
     } else if (rng() % 3 == 0) {
       int vk = steering[rng() % 5];
-      key(host::WM_KEYDOWN, vk);
-      if (rng() % 4) key(host::WM_KEYUP, vk);
+      key(platform::WM_KEYDOWN, vk);
+      if (rng() % 4) key(platform::WM_KEYUP, vk);
     }
     std::vector<std::string> bad = m.checkInvariants();
     if (!bad.empty()) firstBreak = "frame " + std::to_string(f) + ": " + bad.front();

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "HostFakes.h"
+#include "host/Inside.h"
 #include "host/Program.h"
 #include "host/Utf.h"
 #include "host/fmMain.h"
 #include "movie/Movie.h"
 
 using namespace host;
+using namespace platform;
 using namespace host_test;
 using platform::DialogIcon;
 
@@ -24,7 +26,7 @@ class ProgramTest : public ::testing::Test {
   ProgramTest() : app(platform::Services{dev, dev, dev, dev, dev, dev, fs}) {
     app.commandObserver = [this](const std::string& verb, const std::string& arg) {
       std::string seen;
-      app.movie().getVariable("topnames1", seen);
+      host::Inside(app).movie.getVariable("topnames1", seen);
       observed.push_back(verb + " " + arg + (seen.empty() ? "" : " (answered already)"));
     };
   }
@@ -32,12 +34,12 @@ class ProgramTest : public ::testing::Test {
   std::string& file() { return fs.files[MemoryFileSystem::kScorePath]; }
   std::string movieVar(const std::string& name) {
     std::string v;
-    app.movie().getVariable(name, v);
+    host::Inside(app).movie.getVariable(name, v);
     return v;
   }
   // The movie sends a command, as its scripts do.
   void command(const std::string& verb, const std::string& arg = "") {
-    app.player().getURL("FSCommand:" + verb, arg);
+    host::Inside(app).player.getURL("FSCommand:" + verb, arg);
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
@@ -62,10 +64,10 @@ class ProgramTest : public ::testing::Test {
 TEST_F(ProgramTest, FirstStartWritesTheDefaultTableAndPlays) {
   app.start();
   EXPECT_TRUE(dev.boxes.empty());
-  EXPECT_TRUE(app.player().started());
-  EXPECT_EQ(app.form().ScoreFilePath, "/games/bipit/bipit.top");
+  EXPECT_TRUE(host::Inside(app).player.started());
+  EXPECT_EQ(host::Inside(app).form.ScoreFilePath, "/games/bipit/bipit.top");
   EXPECT_EQ(file().size(), 208u);
-  EXPECT_EQ(app.form().ScoreText, u"1");
+  EXPECT_EQ(host::Inside(app).form.ScoreText, u"1");
   EXPECT_EQ(app.title(), "Bipit");
 }
 
@@ -80,8 +82,8 @@ TEST_F(ProgramTest, TheMovieAsksOnceAndIsAnsweredBeforeTheEventReturns) {
   EXPECT_EQ(movieVar("topscores1"), "900|800|700|600|500|400|300|200|100|50");
   EXPECT_EQ(movieVar("soundenabled"), "1");
   EXPECT_EQ(movieVar("soundenabled0"), "1");
-  ASSERT_EQ(app.movie().topnames.size(), 10u);
-  EXPECT_EQ(app.movie().topnames[9], "Jo");
+  ASSERT_EQ(host::Inside(app).movie.topnames.size(), 10u);
+  EXPECT_EQ(host::Inside(app).movie.topnames[9], "Jo");
 }
 
 TEST_F(ProgramTest, GetTopTenSetsTheThreeVariablesAtOnce) {
@@ -133,7 +135,7 @@ TEST_F(ProgramTest, StartUpFailuresShowTheirTextAndKeepTheMovieStill) {
     p.start();
     std::vector<Devices::Box> expected = {errorBox(c.text)};
     EXPECT_EQ(d.boxes, expected);
-    EXPECT_FALSE(p.player().started()) << "Play is not called";
+    EXPECT_FALSE(host::Inside(p).player.started()) << "Play is not called";
     EXPECT_FALSE(p.terminated()) << "the program goes on";
     EXPECT_EQ(folder.openHandles(), 0u);
   }
@@ -145,12 +147,12 @@ TEST_F(ProgramTest, AFailedStartKeepsTheStringsAsFarAsTheyGot) {
   file() = scrambledFile(u"a|1|b|2|c|3|d|4|e|5|f|6|g|7|h|8|i|9|1");
   fs.fail(Op::Create, 5);
   app.start();
-  EXPECT_EQ(app.form().TopNamesText, u"a|b|c|d|e|f|g|h|i|");
-  EXPECT_EQ(app.form().TopScoresText, u"1|2|3|4|5|6|7|8|9|");
-  HostStrings working = app.form();
+  EXPECT_EQ(host::Inside(app).form.TopNamesText, u"a|b|c|d|e|f|g|h|i|");
+  EXPECT_EQ(host::Inside(app).form.TopScoresText, u"1|2|3|4|5|6|7|8|9|");
+  HostStrings working = host::Inside(app).form;
   working.ScrambleScoreText();
   EXPECT_EQ(working.ScoreText, kDefaultScoreText) << "the default, scrambled for writing";
-  EXPECT_FALSE(app.player().started());
+  EXPECT_FALSE(host::Inside(app).player.started());
 }
 
 TEST_F(ProgramTest, VerbsAreComparedWholeAndCaseSensitive) {
@@ -174,13 +176,14 @@ TEST_F(ProgramTest, VerbsAreComparedWholeAndCaseSensitive) {
     p.start();
     std::string before = folder.files[MemoryFileSystem::kScorePath];
     size_t logged = folder.log.size();
-    p.player().getURL(std::string("FSCommand:") + c.verb, c.arg);
+    host::Inside(p).player.getURL(std::string("FSCommand:") + c.verb, c.arg);
     EXPECT_EQ(p.terminated(), c.closes);
     EXPECT_TRUE(d.boxes.empty());
     EXPECT_EQ(folder.log.size(), logged) << "no file is touched";
     EXPECT_EQ(folder.files[MemoryFileSystem::kScorePath], before);
     std::string names;
-    EXPECT_FALSE(p.movie().getVariable("topnames1", names) && !names.empty()) << "nothing is answered";
+    EXPECT_FALSE(host::Inside(p).movie.getVariable("topnames1", names) && !names.empty())
+        << "nothing is answered";
   }
 }
 
@@ -204,7 +207,7 @@ TEST_F(ProgramTest, SaveTopTenStoresTheTableAsSent) {
   command("savetopten", utf16ToWtf8(table));
   EXPECT_TRUE(dev.boxes.empty());
   EXPECT_EQ(plainText(file()), table);
-  EXPECT_EQ(app.form().TopNamesText.substr(0, 6), u"Author") << "the names given at start stay";
+  EXPECT_EQ(host::Inside(app).form.TopNamesText.substr(0, 6), u"Author") << "the names given at start stay";
 }
 
 TEST_F(ProgramTest, NamesFromACraftedFileComeBackFromTheMovieUnchanged) {
@@ -216,15 +219,15 @@ TEST_F(ProgramTest, NamesFromACraftedFileComeBackFromTheMovieUnchanged) {
   const std::u16string table = tableText(names, scores, u"1");
   file() = scrambledFile(table);
   startAndRunStartUp();
-  ASSERT_EQ(app.movie().topnames.size(), 10u);
-  EXPECT_EQ(app.movie().topnames[0],
+  ASSERT_EQ(host::Inside(app).movie.topnames.size(), 10u);
+  EXPECT_EQ(host::Inside(app).movie.topnames[0],
             "\xED\xA0\xBD"
             "a\xED\xB0\x80");
 
   // The table as the movie writes it, from its own lists.
   std::string text;
   for (int i = 0; i < 10; ++i)
-    text += app.movie().topnames[i] + "|" + app.movie().topscores[i].toText() + "|";
+    text += host::Inside(app).movie.topnames[i] + "|" + host::Inside(app).movie.topscores[i].toText() + "|";
   command("savetopten", text + "1");
   EXPECT_EQ(plainText(file()), table);
 }
@@ -251,7 +254,7 @@ TEST_F(ProgramTest, ClosingWithTheSoundAsAtStartTouchesNoFile) {
     Program p(platform::Services{d, d, d, d, d, d, folder});
     p.start();
     for (int i = 0; i < 5; ++i) p.frame();
-    for (int i = 0; i < switches; ++i) p.movie().toggleSound();
+    for (int i = 0; i < switches; ++i) host::Inside(p).movie.toggleSound();
     size_t logged = folder.log.size();
     p.requestClose();
     EXPECT_TRUE(p.terminated());
@@ -263,7 +266,7 @@ TEST_F(ProgramTest, ClosingWithTheSoundAsAtStartTouchesNoFile) {
 TEST_F(ProgramTest, ClosingAfterOneSwitchRewritesTheLastUnit) {
   startAndRunStartUp();
   std::string before = file();
-  app.movie().toggleSound();
+  host::Inside(app).movie.toggleSound();
   app.requestClose();
   EXPECT_TRUE(app.terminated());
   ASSERT_EQ(file().size(), before.size());
@@ -274,7 +277,7 @@ TEST_F(ProgramTest, ClosingAfterOneSwitchRewritesTheLastUnit) {
 TEST_F(ProgramTest, AFailedCloseKeepsTheWindowUntilItCanBeDone) {
   startAndRunStartUp();
   fs.files.erase(MemoryFileSystem::kScorePath);
-  app.movie().toggleSound();
+  host::Inside(app).movie.toggleSound();
   app.requestClose();
   std::vector<Devices::Box> expected = {errorBox("File not found.")};
   EXPECT_EQ(dev.boxes, expected);
@@ -287,7 +290,7 @@ TEST_F(ProgramTest, AFailedCloseKeepsTheWindowUntilItCanBeDone) {
   EXPECT_FALSE(app.terminated());
 
   // With the sound back as it was, nothing needs the file.
-  app.movie().toggleSound();
+  host::Inside(app).movie.toggleSound();
   command("exit");
   EXPECT_TRUE(app.terminated());
   EXPECT_EQ(fs.files.count(MemoryFileSystem::kScorePath), 0u);
@@ -296,7 +299,7 @@ TEST_F(ProgramTest, AFailedCloseKeepsTheWindowUntilItCanBeDone) {
 TEST_F(ProgramTest, AFailedFlagRewriteLeavesTheTableForTheNextStart) {
   startAndRunStartUp();
   std::string before = file();
-  app.movie().toggleSound();
+  host::Inside(app).movie.toggleSound();
   fs.fail(Op::Write, 101);
   app.requestClose();
   EXPECT_FALSE(app.terminated());
@@ -331,7 +334,7 @@ TEST_F(ProgramTest, TheFilterDropsTabKeyDownsAndRightButtonPresses) {
     m.message = c.message;
     m.wParam = c.wParam;
     bool handled = false;
-    app.form().ApplicationEvents1Message(m, handled);
+    host::Inside(app).form.ApplicationEvents1Message(m, handled);
     EXPECT_EQ(handled, c.dropped) << c.message << " " << c.wParam;
   }
 }
@@ -339,18 +342,18 @@ TEST_F(ProgramTest, TheFilterDropsTabKeyDownsAndRightButtonPresses) {
 TEST_F(ProgramTest, ATabPressNeverReachesTheMovieButItsReleaseDoes) {
   startAndRunStartUp();
   app.post(Message{WM_KEYDOWN, 37});
-  EXPECT_EQ(app.player().keyCode(), 37);
+  EXPECT_EQ(host::Inside(app).player.keyCode(), 37);
   app.post(Message{WM_KEYDOWN, VK_TAB});
-  EXPECT_EQ(app.player().keyCode(), 37);
+  EXPECT_EQ(host::Inside(app).player.keyCode(), 37);
   app.post(Message{WM_KEYUP, VK_TAB});
-  EXPECT_EQ(app.player().keyCode(), VK_TAB);
+  EXPECT_EQ(host::Inside(app).player.keyCode(), VK_TAB);
 }
 
 TEST_F(ProgramTest, EveryResizeIsRefused) {
   app.start();
   for (auto [w, h] : {std::pair{770, 564}, {800, 600}, {1, 1}, {1920, 1080}}) {
     bool resize = true;
-    app.form().FormCanResize(w, h, resize);
+    host::Inside(app).form.FormCanResize(w, h, resize);
     EXPECT_FALSE(resize);
   }
 }

@@ -13,6 +13,7 @@
 
 #include "HostFakes.h"
 #include "driver/Scenario.h"
+#include "host/Inside.h"
 #include "host/Program.h"
 #include "host/Utf.h"
 #include "host/fmMain.h"
@@ -95,11 +96,11 @@ TEST_F(OutsideInput, CraftedNamesAreStoredShownAndSavedUnchanged) {
   store(tableText(names, scores, u"1"));
 
   auto s = begin();
-  const movie::Movie& m = s->program()->movie();
+  const movie::Movie& m = host::Inside(*s->program()).movie;
   std::string shown = feed(*s, "frame 5\nhost\n");
   std::u16string joined;
   for (size_t i = 0; i < names.size(); ++i) joined += (i ? u"|" : u"") + names[i];
-  EXPECT_EQ(s->program()->form().TopNamesText, joined);
+  EXPECT_EQ(host::Inside(*s->program()).form.TopNamesText, joined);
   ASSERT_EQ(m.topnames.size(), 10u);
   for (size_t i = 0; i < 10; ++i) EXPECT_EQ(host::wtf8ToUtf16(m.topnames[i]), names[i]) << "name " << i;
   // The host line escapes what would break it.
@@ -123,10 +124,10 @@ TEST_F(OutsideInput, CraftedNamesAreStoredShownAndSavedUnchanged) {
   EXPECT_EQ(stored(), tableText(saved, savedScores, u"1"));
 
   auto next = begin();
-  ASSERT_EQ(next->program()->movie().topnames.size(), 0u) << "the start-up has not run yet";
+  ASSERT_EQ(host::Inside(*next->program()).movie.topnames.size(), 0u) << "the start-up has not run yet";
   feed(*next, "frame 5\n");
   for (size_t i = 0; i < 10; ++i)
-    EXPECT_EQ(host::wtf8ToUtf16(next->program()->movie().topnames[i]), saved[i]) << "name " << i;
+    EXPECT_EQ(host::wtf8ToUtf16(host::Inside(*next->program()).movie.topnames[i]), saved[i]) << "name " << i;
 }
 
 // What a player may type: control characters never reach the name, a bar
@@ -158,7 +159,7 @@ TEST_F(OutsideInput, TypedNamesAreStoredAsTheFieldTakesThem) {
     store(tableText(std::vector<std::u16string>(10, u"n"), std::vector<std::u16string>(10, u"0"), u"1"));
     auto s = begin();
     playToNameEntry(*s);
-    ASSERT_TRUE(s->program()->movie().root().child("enterName")) << "no record to enter";
+    ASSERT_TRUE(host::Inside(*s->program()).movie.root().child("enterName")) << "no record to enter";
     std::string typed =
         feed(*s, std::string("type ") + c.typed + "\nframe\nshot " + dir + "/name.png\nkey enter\n");
     EXPECT_EQ(typed.find("error: "), std::string::npos) << typed;
@@ -174,7 +175,7 @@ TEST_F(OutsideInput, TypedNamesAreStoredAsTheFieldTakesThem) {
 
     auto next = begin();
     feed(*next, "frame 5\n");
-    EXPECT_EQ(host::wtf8ToUtf16(next->program()->movie().topnames[0]), want);
+    EXPECT_EQ(host::wtf8ToUtf16(host::Inside(*next->program()).movie.topnames[0]), want);
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include "bench/Scenes.h"
 #include "driver/HeadlessProgram.h"
+#include "host/Inside.h"
 #include "render/Renderer.h"
 #include "runtime/Player.h"
 
@@ -67,12 +68,12 @@ class DamageTest : public ::testing::Test {
     if (player().takeRedrawRequest()) check("immediate redraw after key " + std::to_string(vk));
   }
   void press(int vk) {
-    key(host::WM_KEYDOWN, vk);
-    key(host::WM_KEYUP, vk);
+    key(platform::WM_KEYDOWN, vk);
+    key(platform::WM_KEYUP, vk);
   }
 
-  rt::Player& player() { return program_.player(); }
-  movie::Movie& movie() { return program_.movie(); }
+  rt::Player& player() { return host::Inside(program_).player; }
+  movie::Movie& movie() { return host::Inside(program_).movie; }
   static const uint8_t* pixels(const render::Renderer& r) { return r.pixels(); }
   static size_t size(const render::Renderer& r) { return size_t(r.stride()) * size_t(r.height()); }
   std::string firstDifference() {
@@ -139,8 +140,8 @@ TEST_F(DamageTest, PartialRedrawsMatchWholeOnesThroughEveryScreen) {
   ASSERT_TRUE(player().find("enterName"));
   frames(3, "name entry");
   for (char ch : std::string("Ab<c>")) {
-    host::Message typed;
-    typed.message = host::WM_CHAR;
+    platform::Message typed;
+    typed.message = platform::WM_CHAR;
     typed.text = std::string(1, ch);
     program_.post(typed);
     frames(1, std::string("typed ") + ch);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "driver/Scenario.h"
+#include "tests/unit/PngImage.h"
 
 namespace {
 
@@ -32,22 +33,7 @@ const fs::path kScreens = fs::path(BIPIT_BINARY_DIR) / "screens";
 const fs::path kOut = kScreens / (".run-" + std::to_string(::getpid()));
 const fs::path kReference = fs::path(BIPIT_SOURCE_DIR) / "tests" / "reference";
 
-struct Png {
-  cairo_surface_t* s = nullptr;
-  explicit Png(const fs::path& path) : s(cairo_image_surface_create_from_png(path.c_str())) {}
-  ~Png() { cairo_surface_destroy(s); }
-  Png(const Png&) = delete;
-  Png& operator=(const Png&) = delete;
-  bool ok() const { return cairo_surface_status(s) == CAIRO_STATUS_SUCCESS; }
-  int width() const { return cairo_image_surface_get_width(s); }
-  int height() const { return cairo_image_surface_get_height(s); }
-  uint32_t at(int x, int y) const {
-    return *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                              y * cairo_image_surface_get_stride(s) + x * 4);
-  }
-  int channel(int x, int y, int c) const { return at(x, y) >> (16 - 8 * c) & 0xff; }
-  int brightness(int x, int y) const { return channel(x, y, 0) + channel(x, y, 1) + channel(x, y, 2); }
-};
+using testpng::Png;
 
 class Screens : public ::testing::Test {
  protected:

@@ -19,6 +19,7 @@
 #include "host/ScoreFile.h"
 #include "host/Utf.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "tests/unit/PngImage.h"
 
 namespace {
 
@@ -43,24 +44,11 @@ constexpr int kLongRow = 6;
 constexpr int kFieldLeft = 304 - 153, kFieldRight = 304 - 153 + 233, kScoreLeft = 304 + 92;
 int rowTop(int r) { return static_cast<int>(250 - 110.95 + 33 * r); }
 
-struct Png {
-  cairo_surface_t* s;
-  explicit Png(const fs::path& p) : s(cairo_image_surface_create_from_png(p.c_str())) {}
-  ~Png() { cairo_surface_destroy(s); }
-  Png(const Png&) = delete;
-  Png& operator=(const Png&) = delete;
-  bool ok() const { return cairo_surface_status(s) == CAIRO_STATUS_SUCCESS; }
-  int width() const { return cairo_image_surface_get_width(s); }
-  int height() const { return cairo_image_surface_get_height(s); }
-  int channel(int x, int y, int c) const {
-    auto px = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                                 y * cairo_image_surface_get_stride(s) + x * 4);
-    return static_cast<int>(px >> (16 - 8 * c) & 0xff);
-  }
-  // The white text's coverage of a pixel, 0 to 255, from the channel that
-  // the row's brown background holds lowest.
-  int blue(int x, int y) const { return channel(x, y, 2); }
-};
+using testpng::Png;
+
+// The white text's coverage of a pixel, 0 to 255, from the channel that the
+// rows' brown background holds lowest.
+int blueOf(const Png& p, int x, int y) { return p.channel(x, y, 2); }
 
 class TableType : public ::testing::Test {
  protected:
@@ -116,18 +104,18 @@ TEST_F(TableType, EveryScriptIsInkedAndAntialiased) {
     SCOPED_TRACE(kNames[r]);
     // The background of the row's bar, from the field's blank right end.
     std::vector<int> bg;
-    for (int y = rowTop(r) + 3; y < rowTop(r) + 20; ++y) bg.push_back(png.blue(kFieldRight - 4, y));
+    for (int y = rowTop(r) + 3; y < rowTop(r) + 20; ++y) bg.push_back(blueOf(png, kFieldRight - 4, y));
     std::sort(bg.begin(), bg.end());
     const int base = bg[bg.size() / 2];
     int ink = 0, partial = 0;
     std::set<int> levels;
     for (int y = rowTop(r); y < rowTop(r) + 23; ++y)
       for (int x = kFieldLeft; x < kFieldRight; ++x) {
-        const int v = png.blue(x, y) - base;
+        const int v = blueOf(png, x, y) - base;
         if (v < 12) continue;
         ++ink;
         levels.insert(v * 8 / (256 - base));
-        if (png.blue(x, y) < 235) ++partial;
+        if (blueOf(png, x, y) < 235) ++partial;
       }
     // A glyph of any script covers a good number of pixels...
     EXPECT_GT(ink, 40);
@@ -151,7 +139,7 @@ TEST_F(TableType, ALongNameEndsInAnEllipsisInsideItsField) {
   for (int x = kFieldLeft; x < kScoreLeft; ++x) {
     int y0 = 1000, y1 = -1;
     for (int y = top; y < top + 23; ++y)
-      if (png.blue(x, y) > 200) y0 = std::min(y0, y), y1 = std::max(y1, y);
+      if (blueOf(png, x, y) > 200) y0 = std::min(y0, y), y1 = std::max(y1, y);
     if (y1 < 0) {
       in = false;
       continue;

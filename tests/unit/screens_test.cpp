@@ -14,6 +14,7 @@
 
 #include "RuntimeFixture.h"
 #include "driver/Scenario.h"
+#include "host/Inside.h"
 #include "host/Program.h"
 #include "movie/Movie.h"
 
@@ -204,8 +205,8 @@ TEST(KeyDown, RedrawsAtOnceOnlyWhileThePairMayBeSteered) {
   driver::Session run(out, err);
   for (const char* line : {"start", "frame 5", "key space", "until gamestate=1 2", "rand 0 0", "key enter"})
     ASSERT_TRUE(run.feed(line)) << line << err.str();
-  movie::Movie& m = run.program()->movie();
-  rt::Player& player = run.program()->player();
+  movie::Movie& m = host::Inside(*run.program()).movie;
+  rt::Player& player = host::Inside(*run.program()).player;
   ASSERT_EQ(m.controlenabled, 1);
   player.takeRedrawRequest();
 

@@ -83,21 +83,21 @@ TEST(VirtualKey, TheKeysTheGameTests) {
 }
 
 TEST(InputMessage, KeyDownUpAndRepeat) {
-  host::Message m;
+  platform::Message m;
   ASSERT_TRUE(toMessage(key(SDL_KEYDOWN, SDLK_LEFT, SDL_SCANCODE_LEFT), m));
-  EXPECT_EQ(m.message, host::WM_KEYDOWN);
+  EXPECT_EQ(m.message, platform::WM_KEYDOWN);
   EXPECT_EQ(m.wParam, 37u);
   EXPECT_EQ(m.lParam & (1 << 30), 0);
 
   // Every repeat is one more key-down.
   ASSERT_TRUE(toMessage(key(SDL_KEYDOWN, SDLK_LEFT, SDL_SCANCODE_LEFT, 0, true), m));
-  EXPECT_EQ(m.message, host::WM_KEYDOWN);
+  EXPECT_EQ(m.message, platform::WM_KEYDOWN);
   EXPECT_EQ(m.wParam, 37u);
   EXPECT_NE(m.lParam & (1 << 30), 0);
 
   ASSERT_TRUE(toMessage(key(SDL_KEYUP, SDLK_TAB, SDL_SCANCODE_TAB), m));
-  EXPECT_EQ(m.message, host::WM_KEYUP);
-  EXPECT_EQ(m.wParam, uintptr_t(host::VK_TAB));
+  EXPECT_EQ(m.message, platform::WM_KEYUP);
+  EXPECT_EQ(m.wParam, uintptr_t(platform::VK_TAB));
 
   EXPECT_FALSE(toMessage(key(SDL_KEYDOWN, SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN), m));
 }
@@ -109,15 +109,15 @@ TEST(InputMessage, AltMakesSystemKeysButAltGrDoesNot) {
     Uint16 mod;
     unsigned down;
   } cases[] = {
-      {SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT, host::WM_SYSKEYDOWN},
-      {SDLK_s, SDL_SCANCODE_S, KMOD_RALT, host::WM_SYSKEYDOWN},
-      {SDLK_LALT, SDL_SCANCODE_LALT, 0, host::WM_SYSKEYDOWN},
-      {SDLK_F10, SDL_SCANCODE_F10, 0, host::WM_SYSKEYDOWN},
-      {SDLK_e, SDL_SCANCODE_E, KMOD_LALT | KMOD_LCTRL, host::WM_KEYDOWN},
-      {SDLK_s, SDL_SCANCODE_S, KMOD_LSHIFT, host::WM_KEYDOWN},
+      {SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT, platform::WM_SYSKEYDOWN},
+      {SDLK_s, SDL_SCANCODE_S, KMOD_RALT, platform::WM_SYSKEYDOWN},
+      {SDLK_LALT, SDL_SCANCODE_LALT, 0, platform::WM_SYSKEYDOWN},
+      {SDLK_F10, SDL_SCANCODE_F10, 0, platform::WM_SYSKEYDOWN},
+      {SDLK_e, SDL_SCANCODE_E, KMOD_LALT | KMOD_LCTRL, platform::WM_KEYDOWN},
+      {SDLK_s, SDL_SCANCODE_S, KMOD_LSHIFT, platform::WM_KEYDOWN},
   };
   for (const Case& c : cases) {
-    host::Message m;
+    platform::Message m;
     ASSERT_TRUE(toMessage(key(SDL_KEYDOWN, c.sym, c.sc, c.mod), m));
     EXPECT_EQ(m.message, c.down) << c.sym;
     ASSERT_TRUE(toMessage(key(SDL_KEYUP, c.sym, c.sc, c.mod), m));
@@ -130,9 +130,9 @@ TEST(InputMessage, TypedTextTravelsAsUtf8) {
   e.type = SDL_TEXTINPUT;
   e.text.windowID = 3;
   std::strcpy(e.text.text, "\xC3\xA9");  // é
-  host::Message m;
+  platform::Message m;
   ASSERT_TRUE(toMessage(e, m));
-  EXPECT_EQ(m.message, host::WM_CHAR);
+  EXPECT_EQ(m.message, platform::WM_CHAR);
   EXPECT_EQ(m.text, "\xC3\xA9");
   EXPECT_EQ(inputWindow(e), 3u);
 }
@@ -143,22 +143,22 @@ TEST(InputMessage, MouseButtonsAndPosition) {
     Uint8 button;
     unsigned message;
   } cases[] = {
-      {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, host::WM_LBUTTONDOWN},
-      {SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, host::WM_LBUTTONUP},
-      {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, host::WM_RBUTTONDOWN},
-      {SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, host::WM_RBUTTONUP},
-      {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, host::WM_MBUTTONDOWN},
-      {SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, host::WM_MBUTTONUP},
+      {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, platform::WM_LBUTTONDOWN},
+      {SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, platform::WM_LBUTTONUP},
+      {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, platform::WM_RBUTTONDOWN},
+      {SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, platform::WM_RBUTTONUP},
+      {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, platform::WM_MBUTTONDOWN},
+      {SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, platform::WM_MBUTTONUP},
   };
   for (const Case& c : cases) {
-    host::Message m;
+    platform::Message m;
     ASSERT_TRUE(toMessage(button(c.type, c.button, 618, 488), m));
     EXPECT_EQ(m.message, c.message);
     EXPECT_EQ(m.x, 618);
     EXPECT_EQ(m.y, 488);
     EXPECT_EQ(m.lParam, (488 << 16) | 618);
   }
-  host::Message m;
+  platform::Message m;
   EXPECT_FALSE(toMessage(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 1, 1), m));
 
   SDL_Event e{};
@@ -168,7 +168,7 @@ TEST(InputMessage, MouseButtonsAndPosition) {
   e.motion.y = 0;
   e.motion.state = SDL_BUTTON_LMASK;
   ASSERT_TRUE(toMessage(e, m));
-  EXPECT_EQ(m.message, host::WM_MOUSEMOVE);
+  EXPECT_EQ(m.message, platform::WM_MOUSEMOVE);
   EXPECT_EQ(m.x, 769);
   EXPECT_EQ(m.wParam, 1u);  // left button held
   EXPECT_EQ(inputWindow(e), 5u);
@@ -178,7 +178,7 @@ TEST(InputMessage, OtherEventsAreNoInput) {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
   e.window.windowID = 3;
-  host::Message m;
+  platform::Message m;
   EXPECT_FALSE(toMessage(e, m));
   EXPECT_EQ(inputWindow(e), 0u);
   e.type = SDL_QUIT;

@@ -55,13 +55,13 @@ class Pad : public ::testing::Test {
     SDL_PumpEvents();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-      std::vector<host::Message> out;
+      std::vector<platform::Message> out;
       pads_->handle(e, nowMs_, out);
       deliver(out);
     }
   }
-  void deliver(const std::vector<host::Message>& out) {
-    for (const host::Message& m : out) {
+  void deliver(const std::vector<platform::Message>& out) {
+    for (const platform::Message& m : out) {
       got_.push_back(m);
       if (run_) run_->program().post(m);
     }
@@ -92,8 +92,8 @@ class Pad : public ::testing::Test {
   // The keys the pad sent, as "+37" for a key going down and "-37" coming up.
   std::vector<std::string> keys() {
     std::vector<std::string> k;
-    for (const host::Message& m : got_)
-      k.push_back((m.message == host::WM_KEYDOWN ? "+" : "-") + std::to_string(m.wParam));
+    for (const platform::Message& m : got_)
+      k.push_back((m.message == platform::WM_KEYDOWN ? "+" : "-") + std::to_string(m.wParam));
     got_.clear();
     return k;
   }
@@ -103,7 +103,7 @@ class Pad : public ::testing::Test {
   SDL_Joystick* joystick_ = nullptr;
   int index_ = -1;
   double nowMs_ = 0;
-  std::vector<host::Message> got_;
+  std::vector<platform::Message> got_;
 };
 
 TEST_F(Pad, ButtonsStandForTheGamesKeys) {
@@ -165,15 +165,15 @@ TEST_F(Pad, HeldDirectionsRepeatAsKeysDo) {
   button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
   EXPECT_EQ(keys(), std::vector<std::string>{"+39"});
   EXPECT_DOUBLE_EQ(pads_->nextRepeatMs(), Gamepads::kRepeatDelayMs);
-  std::vector<host::Message> out;
+  std::vector<platform::Message> out;
   pads_->repeat(Gamepads::kRepeatDelayMs - 1, out);
   EXPECT_TRUE(out.empty()) << "nothing before the delay";
   int repeats = 0;
   for (double t = Gamepads::kRepeatDelayMs; t < Gamepads::kRepeatDelayMs + 400; t += 5) {
     out.clear();
     pads_->repeat(t, out);
-    for (const host::Message& m : out) {
-      EXPECT_EQ(m.message, host::WM_KEYDOWN);
+    for (const platform::Message& m : out) {
+      EXPECT_EQ(m.message, platform::WM_KEYDOWN);
       EXPECT_EQ(m.wParam, 39u);
       EXPECT_TRUE(m.lParam & (intptr_t(1) << 30)) << "marked as a repeat";
       ++repeats;

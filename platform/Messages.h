@@ -1,11 +1,11 @@
 #pragma once
-// Input as the host's filter sees it: one message per input event, numbered
-// as the original platform numbered them.
+// Input as it crosses the platform seam and the host's filter sees it: one
+// message per input event, numbered as the original platform numbered them.
 
 #include <cstdint>
 #include <string>
 
-namespace host {
+namespace platform {
 
 enum : unsigned {
   WM_CLOSE = 16,
@@ -33,4 +33,4 @@ struct Message {
   std::string text;     // WM_CHAR: UTF-8
 };
 
-}  // namespace host
+}  // namespace platform

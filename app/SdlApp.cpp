@@ -1,4 +1,4 @@
-#include "platform/sdl/SdlApp.h"
+#include "app/SdlApp.h"
 
 #include <SDL.h>
 
@@ -14,7 +14,9 @@
 #include "render/Renderer.h"
 #include "runtime/Player.h"
 
-namespace platform::sdl {
+namespace app {
+
+using platform::sdl::toMessage;
 
 namespace {
 
@@ -37,17 +39,21 @@ SdlLibrary::SdlLibrary() {
   SDL_SetHint(SDL_HINT_APP_NAME, "Bipit");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("no display: ") + SDL_GetError());
   if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11")
-    reportXErrorsAndGoOn();
+    platform::sdl::reportXErrorsAndGoOn();
   wakeEvent = SDL_RegisterEvents(1);
 }
 
 SdlLibrary::~SdlLibrary() { SDL_Quit(); }
 
-SdlApp::SdlApp() : sound_(sdl_.wakeEvent), dialogs_(window_.sdl()) {
+// The form declares the window; the renderer draws a picture of that size.
+static_assert(host::kMainForm.width == render::kWindowWidth &&
+              host::kMainForm.height == render::kWindowHeight);
+
+SdlApp::SdlApp() : window_(host::kMainForm), sound_(sdl_.wakeEvent), dialogs_(window_.sdl()) {
   dialogs_.onActive = [this](bool up) { pointer_.setBlocked(up); };
   // A link that opens nothing would look broken; the address can still be typed.
   browser_.onFailure = [this](const std::string& url) {
-    dialogs_.show("Bipit", "No web browser could be started to show " + url, DialogIcon::None);
+    dialogs_.show("Bipit", "No web browser could be started to show " + url, platform::DialogIcon::None);
   };
   // Always on, so that accents and other scripts arrive as typed text.
   SDL_StartTextInput();
@@ -55,12 +61,12 @@ SdlApp::SdlApp() : sound_(sdl_.wakeEvent), dialogs_(window_.sdl()) {
 
 SdlApp::~SdlApp() = default;
 
-Services SdlApp::services() {
-  return Services{clock_, random_, sound_, browser_, dialogs_, pointer_, files_};
+platform::Services SdlApp::services() {
+  return platform::Services{clock_, random_, sound_, browser_, dialogs_, pointer_, files_};
 }
 
 void SdlApp::show(host::Program& program, bool whole) {
-  if (renderer_->render(program.player()) || whole) window_.present(*renderer_, whole);
+  if (renderer_->render(program.stage()) || whole) window_.present(renderer_->frame(whole));
 }
 
 void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
@@ -85,8 +91,8 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
         // Nothing is under the pointer any more (while a button is held the
         // window keeps getting the moves itself).
         if (!dialogs_.active() && SDL_GetMouseState(nullptr, nullptr) == 0) {
-          host::Message away;
-          away.message = host::WM_MOUSEMOVE;
+          platform::Message away;
+          away.message = platform::WM_MOUSEMOVE;
           away.x = away.y = -1;
           away.lParam = -1;
           program.post(away);
@@ -99,22 +105,22 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
       double scale = window_.pixelScale();
       if (scale != renderer_->scale()) {
         renderer_ = std::make_unique<render::Renderer>(scale);
-        renderer_->render(program.player());
+        renderer_->render(program.stage());
       }
-      window_.present(*renderer_, true);
+      window_.present(renderer_->frame(true));
     }
     return;
   }
 
-  std::vector<host::Message> keys;
+  std::vector<platform::Message> keys;
   if (pads_.handle(e, clock_.nowMs(), keys)) {
     deliver(keys, program);
     return;
   }
 
-  host::Message m;
-  if (!toMessage(e, m)) return;
-  uint32_t to = inputWindow(e);
+  platform::Message m;
+  if (!toMessage(e, m, &keys_)) return;
+  uint32_t to = platform::sdl::inputWindow(e);
   if (to != 0 && to != window_.id()) return;
   if (dialogs_.active()) {
     if (e.type == SDL_MOUSEBUTTONDOWN) dialogs_.raise();
@@ -123,13 +129,13 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
   deliver({m}, program);
 }
 
-void SdlApp::deliver(const std::vector<host::Message>& messages, host::Program& program) {
+void SdlApp::deliver(const std::vector<platform::Message>& messages, host::Program& program) {
   if (dialogs_.active()) return;
-  for (const host::Message& m : messages) {
+  for (const platform::Message& m : messages) {
     if (program.terminated()) return;
     program.post(m);
     // The movie asked to see the effect of this event now, not at the next frame.
-    if (!program.terminated() && program.player().takeRedrawRequest()) show(program, false);
+    if (program.takeRedrawRequest()) show(program, false);
   }
 }
 
@@ -152,7 +158,7 @@ void SdlApp::run(host::Program& program) {
       browser_.reap();
       ++next;
       if (program.terminated()) break;
-      program.player().takeRedrawRequest();  // the frame is drawn anyway
+      program.takeRedrawRequest();  // the frame is drawn anyway
       show(program, false);
       continue;
     }
@@ -163,7 +169,7 @@ void SdlApp::run(host::Program& program) {
       SDL_PumpEvents();
       now = clock_.nowMs();
     }
-    std::vector<host::Message> repeats;
+    std::vector<platform::Message> repeats;
     pads_.repeat(now, repeats);
     deliver(repeats, program);
     double until = next * kFrameMs;
@@ -173,4 +179,4 @@ void SdlApp::run(host::Program& program) {
   }
 }
 
-}  // namespace platform::sdl
+}  // namespace app

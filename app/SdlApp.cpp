@@ -57,6 +57,9 @@ SdlApp::SdlApp() : window_(host::kMainForm), sound_(sdl_.wakeEvent), dialogs_(wi
   };
   // Always on, so that accents and other scripts arrive as typed text.
   SDL_StartTextInput();
+  // A held direction on a pad repeats as a held key does on this desktop.
+  if (double delay, interval; platform::sdl::keyboardRepeat(window_.sdl(), delay, interval))
+    pads_.setRepeat(delay, interval);
 }
 
 SdlApp::~SdlApp() = default;

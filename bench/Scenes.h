@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "Session.h"
+#include "platform/VirtualKeys.h"
 
 namespace bench {
 
-constexpr int kSpace = 32, kEnter = 13, kLeft = 37, kRight = 39;
+constexpr int kSpace = vk::Space, kEnter = vk::Enter, kLeft = vk::Left, kRight = vk::Right;
 
 inline void toMenu(Session& s) {
   s.frames(5);

@@ -465,6 +465,9 @@ class Runner {
       if (auto p = property(player().root(), name)) return *p;
       return {};
     }
+    // The controller's slot, read as the movie's step table names it.
+    if (name == "gameact.onEnterFrame")
+      if (std::optional<movie::Step> s = movie().slot()) return movie::Movie::step(*s).name;
     std::string path = name.substr(0, dot), last = name.substr(dot + 1);
     rt::ClipRef c = findClip(path);
     if (!c) return {};

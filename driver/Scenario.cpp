@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/VirtualKeys.h"
+
 namespace driver {
 
 namespace {
@@ -40,20 +42,20 @@ std::optional<Line> splitLine(std::string_view raw, int number) {
 
 std::optional<int> keyCodeByName(std::string_view name) {
   static constexpr std::array<std::pair<std::string_view, int>, 9> kNamed = {{
-      {"left", 37},
-      {"right", 39},
-      {"up", 38},
-      {"down", 40},
-      {"space", 32},
-      {"enter", 13},
-      {"esc", 27},
-      {"tab", 9},
-      {"f1", 112},
+      {"left", vk::Left},
+      {"right", vk::Right},
+      {"up", vk::Up},
+      {"down", vk::Down},
+      {"space", vk::Space},
+      {"enter", vk::Enter},
+      {"esc", vk::Esc},
+      {"tab", vk::Tab},
+      {"f1", vk::F1},
   }};
   for (auto& [n, code] : kNamed)
     if (n == name) return code;
   if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return name[0] - 'a' + 'A';
-  if (name.size() == 3 && name.substr(0, 2) == "kp" && isDigit(name[2])) return 96 + (name[2] - '0');
+  if (name.size() == 3 && name.substr(0, 2) == "kp" && isDigit(name[2])) return vk::Numpad0 + (name[2] - '0');
   // A single digit is the digit key, not the code 0 to 9.
   if (name.size() == 1 && isDigit(name[0])) return name[0];
   if (auto n = parseInt(name); n && *n >= 0 && *n <= 255) return static_cast<int>(*n);

@@ -37,7 +37,7 @@ void Movie::lightning1() {
       }
   playSound(cannonsnd);
   nexttime = now() + 300;
-  setSlot("explode", &Movie::explode);
+  setSlot(Step::Explode);
 }
 
 void Movie::explode() {
@@ -51,7 +51,7 @@ void Movie::explode() {
         }
   scoreupdated = 0;
   nexttime = now() + 1000;
-  setSlot("removeLayers", &Movie::removeLayers);
+  setSlot(Step::RemoveLayers);
 }
 
 void Movie::removeLayers() {
@@ -90,7 +90,7 @@ void Movie::removeLayers() {
   showNum(lines, 3);
   playSound(movelayersnd);
   nexttime = 0;
-  setSlot("updateScore", &Movie::updateScore);
+  setSlot(Step::UpdateScore);
 }
 
 void Movie::moveLayer(int k, int inz, int iz) {

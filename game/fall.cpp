@@ -35,14 +35,14 @@ void Movie::downFigs() {
 
 void Movie::downOrWaitAction(double arg) {
   if (isDown()) {
-    setSlot("downFigs", &Movie::downFigs);
+    setSlot(Step::DownFigs);
     // A move keeps the fall's rhythm: only gravity and the spawn restart it.
     if (!truthy(arg)) nexttime = now() + timestep;
     return;
   }
   numact -= 1;
   nexttime = numact > 0 ? now() + 400 : 0;
-  setSlot("waitForAction", &Movie::waitForAction);
+  setSlot(Step::WaitForAction);
 }
 
 void Movie::waitForAction() {
@@ -51,13 +51,13 @@ void Movie::waitForAction() {
   dropFigs();
   if (numlayers[0] > 0 || numlayers[1] > 0) {
     nexttime = now() + 100;
-    setSlot("lightning1", &Movie::lightning1);
+    setSlot(Step::Lightning1);
     return;
   }
   scoreUpAnimation();
   playSound(scoreupsnd);
   nexttime = now() + 400;
-  setSlot("updateScore", &Movie::updateScore);
+  setSlot(Step::UpdateScore);
 }
 
 void Movie::dropFigs() {
@@ -80,10 +80,10 @@ void Movie::dropFigs() {
     controlenabled = 0;
     if (isLayer()) {
       nexttime = now() + 100;
-      setSlot("lightning1", &Movie::lightning1);
+      setSlot(Step::Lightning1);
     } else {
       nexttime = now() + 330;
-      setSlot("updateScore", &Movie::updateScore);
+      setSlot(Step::UpdateScore);
     }
     return;
   }
@@ -94,7 +94,7 @@ void Movie::dropFigs() {
   playSound(fallsnd);
   isLayer();
   nexttime = now() + 400;
-  setSlot("waitForAction", &Movie::waitForAction);
+  setSlot(Step::WaitForAction);
 }
 
 }  // namespace movie

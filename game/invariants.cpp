@@ -22,8 +22,8 @@ std::vector<std::string> Movie::checkInvariants() const {
   // low depths; the grids keep their old references for good.
   if (root().currentframe() == 6) return bad;
 
-  const rt::Handler* slot = gameact().handler(rt::Event::EnterFrame);
-  const bool clearing = slot && (slot->name == "removeLayers" || slot->name == "explode");
+  const std::optional<Step> step = slot();
+  const bool clearing = step == Step::RemoveLayers || step == Step::Explode;
   for (int p = 0; p < kPitCount; ++p)
     for (int row = 0; row < kRows; ++row)
       for (int col = 0; col < kCols; ++col) {

@@ -31,7 +31,7 @@ void Movie::updateScore() {
   score += currscore;
   showNum(score, 1);
   nexttime = now() + 100;
-  setSlot("newFigs", &Movie::newFigs);
+  setSlot(Step::NewFigs);
 }
 
 // The units, tens and hundreds of the current points fly up towards the score.

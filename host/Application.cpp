@@ -2,25 +2,27 @@
 
 #include <cstdio>
 
+#include "platform/FileErrors.h"
+
 namespace host {
 
 EInOutError::EInOutError(int code) : std::runtime_error(ioErrorText(code)), ErrorCode(code) {}
 
 std::string ioErrorText(int code) {
   switch (code) {
-    case 2:
+    case platform::file_error::kFileNotFound:
       return "File not found";
-    case 3:
+    case platform::file_error::kPathNotFound:
       return "Invalid filename";
-    case 4:
+    case platform::file_error::kTooManyOpenFiles:
       return "Too many open files";
-    case 5:
+    case platform::file_error::kAccessDenied:
       return "File access denied";
-    case 100:
+    case platform::file_error::kShortRead:
       return "Read beyond end of file";
-    case 101:
+    case platform::file_error::kShortWrite:
       return "Disk full";
-    case 106:
+    case platform::file_error::kInvalidNumber:
       return "Invalid numeric input";
   }
   char buf[32];

@@ -1,6 +1,7 @@
 #include "host/fmMain.h"
 
 #include "host/Utf.h"
+#include "platform/VirtualKeys.h"
 
 namespace host {
 
@@ -34,7 +35,7 @@ void TForm1::bipitFSCommand(const std::u16string& command, const std::u16string&
 }
 
 void TForm1::ApplicationEvents1Message(const platform::Message& Msg, bool& Handled) {
-  if ((Msg.message == platform::WM_KEYDOWN && Msg.wParam == platform::VK_TAB) ||
+  if ((Msg.message == platform::WM_KEYDOWN && Msg.wParam == vk::Tab) ||
       Msg.message == platform::WM_RBUTTONDOWN)
     Handled = true;
 }

@@ -25,8 +25,44 @@ Movie::Movie(rt::Player& p)
   player.setRootSymbol(library.find("_root"));
 }
 
-void Movie::setSlot(const char* name, void (Movie::*routine)()) {
-  gameact().on(rt::Event::EnterFrame, {name, [this, routine](ClipRef) { (this->*routine)(); }});
+namespace {
+
+constexpr Movie::StepEntry kSteps[] = {
+    {Step::NewFigs, "newFigs", &Movie::newFigs},
+    {Step::DownFigs, "downFigs", &Movie::downFigs},
+    {Step::WaitForAction, "waitForAction", &Movie::waitForAction},
+    {Step::Lightning1, "lightning1", &Movie::lightning1},
+    {Step::Explode, "explode", &Movie::explode},
+    {Step::RemoveLayers, "removeLayers", &Movie::removeLayers},
+    {Step::UpdateScore, "updateScore", &Movie::updateScore},
+    {Step::DropHeader, "dropHeader", &Movie::dropHeader},
+    {Step::Wait, "wait", &Movie::wait},
+    {Step::ReclEvent, "reclEvent", &Movie::reclEvent},
+};
+
+constexpr bool inStepOrder() {
+  for (size_t i = 0; i < std::size(kSteps); ++i)
+    if (kSteps[i].step != static_cast<Step>(i)) return false;
+  return true;
+}
+static_assert(inStepOrder() && std::size(kSteps) == static_cast<size_t>(Step::ReclEvent) + 1,
+              "kSteps lists every step once, in the order of Step");
+
+}  // namespace
+
+const Movie::StepEntry& Movie::step(Step s) { return kSteps[static_cast<size_t>(s)]; }
+
+void Movie::setSlot(Step s) {
+  auto routine = step(s).routine;
+  gameact().on(rt::Event::EnterFrame, {step(s).name, [this, routine](ClipRef) { (this->*routine)(); }});
+}
+
+std::optional<Step> Movie::slot() const {
+  const rt::Handler* h = gameact().handler(rt::Event::EnterFrame);
+  if (!h) return std::nullopt;
+  for (const StepEntry& e : kSteps)
+    if (h->name == e.name) return e.step;
+  return std::nullopt;
 }
 
 void Movie::clearSlot() { gameact().clear(rt::Event::EnterFrame); }

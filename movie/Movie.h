@@ -6,9 +6,11 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/VirtualKeys.h"
 #include "runtime/Player.h"
 
 namespace movie {
@@ -25,11 +27,6 @@ constexpr int kRows = 24;
 constexpr int kCols = 12;
 
 // Virtual-key codes the game tests.
-namespace vk {
-constexpr int Backspace = 8, Tab = 9, Enter = 13, Esc = 27, Space = 32, End = 35, Home = 36, Left = 37,
-              Up = 38, Right = 39, Down = 40, Delete = 46, F1 = 112;
-}
-
 // How the help page names the keys that steer: the player may have keys of
 // their own (bipit.conf), and the page shows the keys in force.
 struct ControlKeys {
@@ -42,6 +39,23 @@ inline bool occupied(const ClipRef& cell) { return !cell.empty(); }
 
 // The script language's truth test: 0, NaN and unset are false.
 bool truthy(double v);
+
+// The routines the controller's slot holds, one at a time: the steps of a
+// turn in the order one hands over to the next (the clearing steps only when
+// rows are full), then the title's two and the promotion screen's. The state
+// of a turn is the step in the slot.
+enum class Step {
+  NewFigs,
+  DownFigs,
+  WaitForAction,
+  Lightning1,
+  Explode,
+  RemoveLayers,
+  UpdateScore,
+  DropHeader,  // the title
+  Wait,        // the title
+  ReclEvent,   // the promotion screen
+};
 
 class Movie {
  public:
@@ -136,10 +150,20 @@ class Movie {
   rt::Sound* soundByName(const std::string& name);
 
   // ---- The controller's slot ----------------------------------------------
+  // Each step with the name its routine goes by and the routine, in the
+  // order of Step (movie/Movie.cpp).
+  struct StepEntry {
+    Step step;
+    const char* name;
+    void (Movie::*routine)();
+  };
+  static const StepEntry& step(Step s);
   ClipRef gameact() const { return root().child("gameact"); }
-  // Puts a routine of this movie into gameact's per-frame slot.
-  void setSlot(const char* name, void (Movie::*routine)());
+  // Puts a step into gameact's per-frame slot.
+  void setSlot(Step s);
   void clearSlot();
+  // The step in the slot; none when it is empty (or holds no step).
+  std::optional<Step> slot() const;
 
   // What must hold between any two frames: grids and stage agree, the pair is
   // inside its pits, counters in range. Empty when all is well (game/invariants.cpp).

@@ -23,8 +23,6 @@ enum : unsigned {
   WM_MBUTTONUP = 520,
 };
 
-constexpr int VK_TAB = 9;
-
 struct Message {
   unsigned message = 0;
   uintptr_t wParam = 0;  // key messages: the virtual-key code

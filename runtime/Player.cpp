@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Platform.h"
+#include "platform/VirtualKeys.h"
 
 namespace rt {
 
@@ -435,7 +436,7 @@ void Player::textInput(const std::string& utf8) {
   focus_.clip.setVar(focus_.field->var, text);
 }
 
-void Player::editKey(int vk) {
+void Player::editKey(int code) {
   std::string text = focus_.clip.var(focus_.field->var).toText();
   size_t& caret = focus_.caret;
   caret = std::min(caret, text.size());
@@ -449,8 +450,8 @@ void Player::editKey(int vk) {
     while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80);
     return i;
   };
-  switch (vk) {
-    case 8:  // Backspace
+  switch (code) {
+    case vk::Backspace:
       if (caret > 0) {
         size_t p = prev(caret);
         text.erase(p, caret - p);
@@ -458,22 +459,22 @@ void Player::editKey(int vk) {
         focus_.clip.setVar(focus_.field->var, text);
       }
       break;
-    case 46:  // Delete
+    case vk::Delete:
       if (caret < text.size()) {
         text.erase(caret, next(caret) - caret);
         focus_.clip.setVar(focus_.field->var, text);
       }
       break;
-    case 37:
+    case vk::Left:
       if (caret > 0) caret = prev(caret);
       break;
-    case 39:
+    case vk::Right:
       if (caret < text.size()) caret = next(caret);
       break;
-    case 36:
+    case vk::Home:
       caret = 0;
       break;
-    case 35:
+    case vk::End:
       caret = text.size();
       break;
     default:

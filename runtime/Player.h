@@ -174,7 +174,7 @@ class Player {
   void fire(ClipRef c, Event e);
   void buttonLook(ClipRef c, int look);
   void sweep();
-  void editKey(int vk);
+  void editKey(int code);
   void updateCursor();
 
   const Library* lib_;

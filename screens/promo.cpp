@@ -71,7 +71,7 @@ void Movie::reclama() {
   }
 
   root().attachMovie("gameact", "gameact", 22);
-  setSlot("reclEvent", &Movie::reclEvent);
+  setSlot(Step::ReclEvent);
 
   player.stopAllSounds();
   playSound(hi001snd);

@@ -52,7 +52,7 @@ void Movie::spl() {
     d = depth0 + 3 * (k + 1);
   }
   keyisdown = 0;
-  setSlot("dropHeader", &Movie::dropHeader);
+  setSlot(Step::DropHeader);
 }
 
 void Movie::dropHeader() {
@@ -90,7 +90,7 @@ void Movie::dropHeader() {
       ctremove += 1;
     }
   }
-  setSlot("wait", &Movie::wait);
+  setSlot(Step::Wait);
   nexttime = now() + 2400;
 }
 

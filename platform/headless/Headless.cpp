@@ -4,6 +4,7 @@
 #include <array>
 
 #include "assets/Sounds.h"
+#include "platform/FileErrors.h"
 
 namespace platform::headless {
 
@@ -145,14 +146,14 @@ int FaultyFileSystem::size(Handle h, int64_t& out) {
 int FaultyFileSystem::read(Handle h, void* buf, size_t n) {
   int code = takeFault(FileOp::Read);
   if (code == 0) return real_.read(h, buf, n);
-  if (code == 100) real_.read(h, buf, n / 2);
+  if (code == file_error::kShortRead) real_.read(h, buf, n / 2);
   return code;
 }
 
 int FaultyFileSystem::write(Handle h, const void* buf, size_t n) {
   int code = takeFault(FileOp::Write);
   if (code == 0) return real_.write(h, buf, n);
-  if (code == 101) real_.write(h, buf, n / 2);
+  if (code == file_error::kShortWrite) real_.write(h, buf, n / 2);
   return code;
 }
 

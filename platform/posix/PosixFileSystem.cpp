@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/FileErrors.h"
+
 namespace platform {
 
 namespace {
@@ -30,39 +32,40 @@ int failed(const std::string& path = "") { return hostErrorCode(errno, path); }
 }  // namespace
 
 int hostErrorCode(int err, const std::string& path) {
+  using namespace file_error;
   switch (err) {
     case 0:
       return 0;
     case ENOENT:
       // A missing folder on the way is "path not found" there, not "file not found".
-      return !path.empty() && !isFolder(parentOf(path)) ? 3 : 2;
+      return !path.empty() && !isFolder(parentOf(path)) ? kPathNotFound : kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case EINVAL:
     case ELOOP:
-      return 3;
+      return kPathNotFound;
     case EMFILE:
     case ENFILE:
-      return 4;
+      return kTooManyOpenFiles;
     // Opening a folder as a file is refused as access there, too.
     case EISDIR:
     case EACCES:
     case EPERM:
     case EROFS:
     case ETXTBSY:
-      return 5;
+      return kAccessDenied;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return 101;
+      return kShortWrite;
     // Numbers that the table already gives another meaning: use the codes the
     // original system has for the same trouble, so the text does not lie.
     case EIO:
-      return 1117;  // device I/O error
+      return kDeviceError;
     case ENETDOWN:
     case ENETUNREACH:
     case EISCONN:
-      return 59;  // unexpected network error
+      return kNetworkError;
     default:
       return err;
   }
@@ -106,7 +109,7 @@ int PosixFileSystem::read(Handle h, void* buf, size_t n) {
     ssize_t got = ::read(h, p, n);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return failed();
-    if (got == 0) return 100;
+    if (got == 0) return file_error::kShortRead;
     p += got;
     n -= size_t(got);
   }
@@ -119,7 +122,7 @@ int PosixFileSystem::write(Handle h, const void* buf, size_t n) {
     ssize_t put = ::write(h, p, n);
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) return failed();
-    if (put == 0) return 101;
+    if (put == 0) return file_error::kShortWrite;
     p += put;
     n -= size_t(put);
   }

@@ -1,6 +1,8 @@
 #include "platform/sdl/Gamepad.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/XKBlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -71,7 +73,7 @@ void Gamepads::update(SDL_JoystickID id, Pad& pad, int d, double nowMs, std::vec
   if (held) {
     repeatPad_ = id;
     repeatDirection_ = d;
-    nextRepeat_ = nowMs + kRepeatDelayMs;
+    nextRepeat_ = nowMs + delayMs_;
   } else if (repeatPad_ == id && repeatDirection_ == d) {
     repeatDirection_ = -1;
     nextRepeat_ = -1;
@@ -177,7 +179,19 @@ void Gamepads::repeat(double nowMs, std::vector<platform::Message>& out) {
   if (repeatDirection_ < 0 || nextRepeat_ > nowMs) return;
   out.push_back(key(kDirectionKeys[repeatDirection_], true, true));
   // One at a time: after a stall the repeats do not come in a burst.
-  nextRepeat_ = std::max(nextRepeat_ + kRepeatIntervalMs, nowMs);
+  nextRepeat_ = std::max(nextRepeat_ + intervalMs_, nowMs);
+}
+
+bool keyboardRepeat(SDL_Window* window, double& delayMs, double& intervalMs) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  unsigned delay = 0, interval = 0;
+  if (!XkbGetAutoRepeatRate(info.info.x11.display, XkbUseCoreKbd, &delay, &interval) || interval == 0)
+    return false;
+  delayMs = delay;
+  intervalMs = interval;
+  return true;
 }
 
 double Gamepads::nextRepeatMs() const { return repeatDirection_ < 0 ? -1 : nextRepeat_; }

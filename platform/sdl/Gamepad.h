@@ -20,7 +20,8 @@ namespace platform::sdl {
 
 class Gamepads {
  public:
-  // The keyboard's repeat as X sets it by default.
+  // The keyboard's repeat as X sets it by default; the desktop's own where
+  // it tells (keyboardRepeat).
   static constexpr double kRepeatDelayMs = 660;
   static constexpr double kRepeatIntervalMs = 40;
 
@@ -38,6 +39,10 @@ class Gamepads {
   double nextRepeatMs() const;
   // Controllers open now.
   size_t count() const { return pads_.size(); }
+  void setRepeat(double delayMs, double intervalMs) {
+    delayMs_ = delayMs;
+    intervalMs_ = intervalMs;
+  }
 
  private:
   enum Direction { Left, Up, Right, Down, kDirections };
@@ -57,6 +62,11 @@ class Gamepads {
   SDL_JoystickID repeatPad_ = -1;
   int repeatDirection_ = -1;
   double nextRepeat_ = -1;
+  double delayMs_ = kRepeatDelayMs, intervalMs_ = kRepeatIntervalMs;
 };
+
+// The keyboard's repeat delay and interval that the X server of `window`
+// applies; false where it cannot tell (another video driver).
+bool keyboardRepeat(SDL_Window* window, double& delayMs, double& intervalMs);
 
 }  // namespace platform::sdl

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/Messages.h"
+#include "platform/VirtualKeys.h"
 #include "platform/sdl/KeyMap.h"
 
 namespace platform::sdl {
@@ -16,57 +17,58 @@ namespace platform::sdl {
 // clang-format off
 inline int virtualKey(SDL_Keycode sym, SDL_Scancode sc, uint16_t mod) {
   switch (sym) {
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
+    case SDLK_BACKSPACE: return vk::Backspace;
+    case SDLK_TAB: return vk::Tab;
     case SDLK_RETURN:
     case SDLK_RETURN2:
-    case SDLK_KP_ENTER: return 13;
+    case SDLK_KP_ENTER: return vk::Enter;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return 16;
+    case SDLK_RSHIFT: return vk::Shift;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return 17;
+    case SDLK_RCTRL: return vk::Control;
     case SDLK_LALT:
-    case SDLK_RALT: return 18;
-    case SDLK_PAUSE: return 19;
-    case SDLK_CAPSLOCK: return 20;
-    case SDLK_ESCAPE: return 27;
-    case SDLK_SPACE: return 32;
-    case SDLK_PAGEUP: return 33;
-    case SDLK_PAGEDOWN: return 34;
-    case SDLK_END: return 35;
-    case SDLK_HOME: return 36;
-    case SDLK_LEFT: return 37;
-    case SDLK_UP: return 38;
-    case SDLK_RIGHT: return 39;
-    case SDLK_DOWN: return 40;
-    case SDLK_PRINTSCREEN: return 44;
-    case SDLK_INSERT: return 45;
-    case SDLK_DELETE: return 46;
-    case SDLK_LGUI: return 91;
-    case SDLK_RGUI: return 92;
-    case SDLK_APPLICATION: return 93;
-    case SDLK_NUMLOCKCLEAR: return 144;
-    case SDLK_SCROLLLOCK: return 145;
+    case SDLK_RALT: return vk::Alt;
+    case SDLK_PAUSE: return vk::Pause;
+    case SDLK_CAPSLOCK: return vk::CapsLock;
+    case SDLK_ESCAPE: return vk::Esc;
+    case SDLK_SPACE: return vk::Space;
+    case SDLK_PAGEUP: return vk::PageUp;
+    case SDLK_PAGEDOWN: return vk::PageDown;
+    case SDLK_END: return vk::End;
+    case SDLK_HOME: return vk::Home;
+    case SDLK_LEFT: return vk::Left;
+    case SDLK_UP: return vk::Up;
+    case SDLK_RIGHT: return vk::Right;
+    case SDLK_DOWN: return vk::Down;
+    case SDLK_PRINTSCREEN: return vk::PrintScreen;
+    case SDLK_INSERT: return vk::Insert;
+    case SDLK_DELETE: return vk::Delete;
+    case SDLK_LGUI: return vk::LeftWin;
+    case SDLK_RGUI: return vk::RightWin;
+    case SDLK_APPLICATION: return vk::Apps;
+    case SDLK_NUMLOCKCLEAR: return vk::NumLock;
+    case SDLK_SCROLLLOCK: return vk::ScrollLock;
     default: break;
   }
-  if (sym >= SDLK_F1 && sym <= SDLK_F12) return 112 + int(sym - SDLK_F1);
-  if (sym >= SDLK_F13 && sym <= SDLK_F24) return 124 + int(sym - SDLK_F13);
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return vk::F1 + int(sym - SDLK_F1);
+  if (sym >= SDLK_F13 && sym <= SDLK_F24) return vk::F13 + int(sym - SDLK_F13);
 
   // The number pad by position: its digits only while Num Lock is on,
   // otherwise the keys printed under them.
   const bool num = mod & KMOD_NUM;
   if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_0) {
     static constexpr int kDigit[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
-    static constexpr int kNav[] = {35, 40, 34, 37, 12, 39, 36, 38, 33, 45};
+    static constexpr int kNav[] = {vk::End,   vk::Down, vk::PageDown, vk::Left,   vk::Clear,
+                                   vk::Right, vk::Home, vk::Up,       vk::PageUp, vk::Insert};
     int i = sc - SDL_SCANCODE_KP_1;
-    return num ? 96 + kDigit[i] : kNav[i];
+    return num ? vk::Numpad0 + kDigit[i] : kNav[i];
   }
   switch (sc) {
-    case SDL_SCANCODE_KP_PERIOD: return num ? 110 : 46;
-    case SDL_SCANCODE_KP_MULTIPLY: return 106;
-    case SDL_SCANCODE_KP_PLUS: return 107;
-    case SDL_SCANCODE_KP_MINUS: return 109;
-    case SDL_SCANCODE_KP_DIVIDE: return 111;
+    case SDL_SCANCODE_KP_PERIOD: return num ? vk::Decimal : vk::Delete;
+    case SDL_SCANCODE_KP_MULTIPLY: return vk::Multiply;
+    case SDL_SCANCODE_KP_PLUS: return vk::Add;
+    case SDL_SCANCODE_KP_MINUS: return vk::Subtract;
+    case SDL_SCANCODE_KP_DIVIDE: return vk::Divide;
     default: break;
   }
 
@@ -79,18 +81,18 @@ inline int virtualKey(SDL_Keycode sym, SDL_Scancode sc, uint16_t mod) {
   if (sym > 0x7F && sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 'A' + (sc - SDL_SCANCODE_A);
 
   switch (sc) {
-    case SDL_SCANCODE_SEMICOLON: return 186;
-    case SDL_SCANCODE_EQUALS: return 187;
-    case SDL_SCANCODE_COMMA: return 188;
-    case SDL_SCANCODE_MINUS: return 189;
-    case SDL_SCANCODE_PERIOD: return 190;
-    case SDL_SCANCODE_SLASH: return 191;
-    case SDL_SCANCODE_GRAVE: return 192;
-    case SDL_SCANCODE_LEFTBRACKET: return 219;
-    case SDL_SCANCODE_BACKSLASH: return 220;
-    case SDL_SCANCODE_RIGHTBRACKET: return 221;
-    case SDL_SCANCODE_APOSTROPHE: return 222;
-    case SDL_SCANCODE_NONUSBACKSLASH: return 226;
+    case SDL_SCANCODE_SEMICOLON: return vk::Semicolon;
+    case SDL_SCANCODE_EQUALS: return vk::Equals;
+    case SDL_SCANCODE_COMMA: return vk::Comma;
+    case SDL_SCANCODE_MINUS: return vk::Minus;
+    case SDL_SCANCODE_PERIOD: return vk::Period;
+    case SDL_SCANCODE_SLASH: return vk::Slash;
+    case SDL_SCANCODE_GRAVE: return vk::Grave;
+    case SDL_SCANCODE_LEFTBRACKET: return vk::LeftBracket;
+    case SDL_SCANCODE_BACKSLASH: return vk::Backslash;
+    case SDL_SCANCODE_RIGHTBRACKET: return vk::RightBracket;
+    case SDL_SCANCODE_APOSTROPHE: return vk::Apostrophe;
+    case SDL_SCANCODE_NONUSBACKSLASH: return vk::NonUsBackslash;
     default: return 0;
   }
 }
@@ -131,18 +133,18 @@ inline bool toMessage(const SDL_Event& e, platform::Message& m, const KeyMap* ke
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const SDL_Keysym& k = e.key.keysym;
-      int vk = virtualKey(k.sym, k.scancode, k.mod);
-      if (keys) vk = keys->apply(k.sym, vk);
-      if (vk == 0) return false;
+      int code = virtualKey(k.sym, k.scancode, k.mod);
+      if (keys) code = keys->apply(k.sym, code);
+      if (code == 0) return false;
       // As on Windows: with Alt held (and not as AltGr) or for F10, keys are system keys.
       bool alt = (k.mod & KMOD_ALT) && !(k.mod & KMOD_CTRL);
-      bool sys = alt || vk == 18 || vk == 121;
+      bool sys = alt || code == vk::Alt || code == vk::F10;
       bool down = e.type == SDL_KEYDOWN;
       if (down)
         m.message = sys ? platform::WM_SYSKEYDOWN : platform::WM_KEYDOWN;
       else
         m.message = sys ? platform::WM_SYSKEYUP : platform::WM_KEYUP;
-      m.wParam = uintptr_t(vk);
+      m.wParam = uintptr_t(code);
       // Repeat count 1; bit 30: the key was down before; bit 31: released.
       m.lParam = 1 | (down && !e.key.repeat ? 0 : intptr_t(1) << 30) | (down ? 0 : intptr_t(1) << 31);
       return true;

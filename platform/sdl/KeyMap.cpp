@@ -93,13 +93,15 @@ KeyMap KeyMap::fromLines(const std::vector<Line>& lines, std::FILE* err) {
   return m;
 }
 
-std::string KeyMap::keysFor(int gameVk) const {
+std::string KeyMap::keysFor(std::initializer_list<int> gameVks) const {
   std::string out;
   auto add = [&](SDL_Keycode k) { out += (out.empty() ? "" : " or ") + words(k); };
-  for (const GameKey& g : kGameKeys)
-    if (codeOf(g.own) == gameVk && !map_.count(g.own)) add(g.own);
-  for (const auto& [key, vk] : map_)
-    if (vk == gameVk) add(key);
+  for (int gameVk : gameVks) {
+    for (const GameKey& g : kGameKeys)
+      if (codeOf(g.own) == gameVk && !map_.count(g.own)) add(g.own);
+    for (const auto& [key, vk] : map_)
+      if (vk == gameVk) add(key);
+  }
   return out;
 }
 

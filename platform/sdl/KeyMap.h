@@ -15,6 +15,7 @@
 #include <SDL2/SDL_keycode.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -37,9 +38,9 @@ class KeyMap {
     auto it = map_.find(sym);
     return it == map_.end() ? vk : it->second;
   }
-  // The keys that act as the game key `gameVk` now, in words for the help
-  // page ("Left arrow or A"); empty when none does.
-  std::string keysFor(int gameVk) const;
+  // The keys that act as any of the game keys `gameVks` now, in words for
+  // the help page ("Left arrow or A"); empty when none does.
+  std::string keysFor(std::initializer_list<int> gameVks) const;
   bool empty() const { return map_.empty(); }
 
  private:

@@ -296,7 +296,7 @@ TEST_F(Mix, EachPartStandsAtItsLevel) {
   };
   // docs/sound.md gives the targets and why.
   const Part parts[] = {
-      {"title", "menu", -24, -17},        // the title's blips and its lightning
+      {"title", "menu", -28, -17},        // the blips, the bolts and bursts: quieter than the music
       {"menu", "menu-end", -22, -18},     // music at -20 dB
       {"clear", "clear-end", -19, -9},    // bursts over the music, the cannon
       {"gover", "switch-off", -22, -18},  // music

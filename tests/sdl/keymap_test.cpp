@@ -94,21 +94,21 @@ TEST(KeyMap, TheHelpPageNamesTheKeysInForce) {
   Complaints err;
   struct Case {
     std::vector<KeyMap::Line> lines;
-    int gameVk;
+    std::initializer_list<int> gameVks;
     std::string words;
   };
   const Case cases[] = {
-      {{}, 37, "Left arrow"},
-      {{}, 32, "space"},
-      {{{"Left", {"A"}}}, 37, "Left arrow or A"},
-      {{{"Up", {"Keypad 8", "W"}}}, 38, "Up arrow or W or Keypad 8"},
+      {{}, {37}, "Left arrow"},
+      {{}, {40, 32}, "Down arrow or space"},
+      {{{"Left", {"A"}}}, {37}, "Left arrow or A"},
+      {{{"Up", {"Keypad 8", "W"}}}, {38}, "Up arrow or W or Keypad 8"},
       // The Up arrow given to Space turns no more, and drops.
-      {{{"Space", {"Up"}}}, 38, ""},
-      {{{"Space", {"Up"}}}, 32, "space or Up arrow"},
+      {{{"Space", {"Up"}}}, {38}, ""},
+      {{{"Space", {"Up"}}}, {40, 32}, "Down arrow or space or Up arrow"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words);
-    EXPECT_EQ(KeyMap::fromLines(c.lines, err.f).keysFor(c.gameVk), c.words);
+    EXPECT_EQ(KeyMap::fromLines(c.lines, err.f).keysFor(c.gameVks), c.words);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/Settings.h"
+#include "platform/FileErrors.h"
 #include "platform/Platform.h"
 
 namespace host_test {
@@ -42,13 +43,14 @@ class MemoryFileSystem : public platform::FileSystem {
 
   int openExisting(const std::string& path, Handle& out) override {
     if (int f = fault(Op::Open)) return f;
-    if (!files.count(path)) return 2;
-    if (readOnly.count(path)) return 5;
+    if (!files.count(path)) return platform::file_error::kFileNotFound;
+    if (readOnly.count(path)) return platform::file_error::kAccessDenied;
     return openHandle("open ", path, out);
   }
   int create(const std::string& path, Handle& out) override {
     if (int f = fault(Op::Create)) return f;
-    if (files.count(path) ? readOnly.count(path) != 0 : !folderWritable) return 5;
+    if (files.count(path) ? readOnly.count(path) != 0 : !folderWritable)
+      return platform::file_error::kAccessDenied;
     files[path].clear();
     return openHandle("create ", path, out);
   }
@@ -90,8 +92,8 @@ class MemoryFileSystem : public platform::FileSystem {
   }
   int rename(const std::string& from, const std::string& to) override {
     if (int f = fault(Op::Rename)) return f;
-    if (!folderWritable) return 5;
-    if (!files.count(from)) return 2;
+    if (!folderWritable) return platform::file_error::kAccessDenied;
+    if (!files.count(from)) return platform::file_error::kFileNotFound;
     log.push_back("rename " + from + " " + to);
     files[to] = files[from];
     files.erase(from);
@@ -99,7 +101,7 @@ class MemoryFileSystem : public platform::FileSystem {
     return 0;
   }
   int remove(const std::string& path) override {
-    if (!folderWritable) return 5;
+    if (!folderWritable) return platform::file_error::kAccessDenied;
     log.push_back("remove " + path);
     return files.erase(path) ? 0 : 2;
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileErrors.h"
 #include "platform/Platform.h"
 #include "runtime/Player.h"
 
@@ -43,15 +44,15 @@ struct Services : platform::Clock,
 class NoFiles : public platform::FileSystem {
  public:
   bool isFile(const std::string&) override { return false; }
-  int openExisting(const std::string&, Handle&) override { return 2; }
-  int create(const std::string&, Handle&) override { return 5; }
-  int size(Handle, int64_t&) override { return 5; }
-  int read(Handle, void*, size_t) override { return 5; }
-  int write(Handle, const void*, size_t) override { return 5; }
-  int flush(Handle) override { return 5; }
-  int close(Handle) override { return 5; }
-  int rename(const std::string&, const std::string&) override { return 5; }
-  int remove(const std::string&) override { return 5; }
+  int openExisting(const std::string&, Handle&) override { return platform::file_error::kFileNotFound; }
+  int create(const std::string&, Handle&) override { return platform::file_error::kAccessDenied; }
+  int size(Handle, int64_t&) override { return platform::file_error::kAccessDenied; }
+  int read(Handle, void*, size_t) override { return platform::file_error::kAccessDenied; }
+  int write(Handle, const void*, size_t) override { return platform::file_error::kAccessDenied; }
+  int flush(Handle) override { return platform::file_error::kAccessDenied; }
+  int close(Handle) override { return platform::file_error::kAccessDenied; }
+  int rename(const std::string&, const std::string&) override { return platform::file_error::kAccessDenied; }
+  int remove(const std::string&) override { return platform::file_error::kAccessDenied; }
   std::string programPath() override { return "/nonexistent/bipit"; }
 };
 

@@ -8,6 +8,7 @@
 
 #include "driver/HeadlessProgram.h"
 #include "host/Inside.h"
+#include "platform/VirtualKeys.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ class RandomPlay : public ::testing::Test {
 
 TEST_F(RandomPlay, GridsAndStageAgreeThroughManyGames) {
   std::mt19937 rng(7);
-  const int steering[] = {37, 39, 38, 40, 32};  // left, right, up, down, space
+  const int steering[] = {vk::Left, vk::Right, vk::Up, vk::Down, vk::Space};
   int games = 0;
   std::string firstBreak;
   for (int f = 0; f < 30000 && !program_.terminated() && firstBreak.empty(); ++f) {
@@ -31,8 +32,8 @@ TEST_F(RandomPlay, GridsAndStageAgreeThroughManyGames) {
     movie::Movie& m = host::Inside(program_).movie;
     if (m.gamestate != m.gamest) {
       // Menu or game over: start the next game at a random speed.
-      key(platform::WM_KEYUP, 48 + static_cast<int>(rng() % 10));
-      key(platform::WM_KEYUP, 13);
+      key(platform::WM_KEYUP, '0' + static_cast<int>(rng() % 10));
+      key(platform::WM_KEYUP, vk::Enter);
       ++games;
     } else if (rng() % 3 == 0) {
       int vk = steering[rng() % 5];

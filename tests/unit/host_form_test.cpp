@@ -322,11 +322,11 @@ TEST_F(ProgramTest, TheFilterDropsTabKeyDownsAndRightButtonPresses) {
     bool dropped;
   };
   const Case cases[] = {
-      {WM_KEYDOWN, VK_TAB, true},      {WM_KEYDOWN, 13, false},        {WM_KEYDOWN, 0x109, false},
-      {WM_KEYUP, VK_TAB, false},       {WM_SYSKEYDOWN, VK_TAB, false}, {WM_CHAR, VK_TAB, false},
-      {WM_RBUTTONDOWN, 0, true},       {WM_RBUTTONDOWN, VK_TAB, true}, {WM_RBUTTONUP, 0, false},
-      {WM_LBUTTONDOWN, VK_TAB, false}, {WM_MBUTTONDOWN, 0, false},     {WM_MOUSEMOVE, 0, false},
-      {WM_CLOSE, VK_TAB, false},
+      {WM_KEYDOWN, vk::Tab, true},      {WM_KEYDOWN, 13, false},         {WM_KEYDOWN, 0x109, false},
+      {WM_KEYUP, vk::Tab, false},       {WM_SYSKEYDOWN, vk::Tab, false}, {WM_CHAR, vk::Tab, false},
+      {WM_RBUTTONDOWN, 0, true},        {WM_RBUTTONDOWN, vk::Tab, true}, {WM_RBUTTONUP, 0, false},
+      {WM_LBUTTONDOWN, vk::Tab, false}, {WM_MBUTTONDOWN, 0, false},      {WM_MOUSEMOVE, 0, false},
+      {WM_CLOSE, vk::Tab, false},
   };
   app.start();
   for (const Case& c : cases) {
@@ -343,10 +343,10 @@ TEST_F(ProgramTest, ATabPressNeverReachesTheMovieButItsReleaseDoes) {
   startAndRunStartUp();
   app.post(Message{WM_KEYDOWN, 37});
   EXPECT_EQ(host::Inside(app).player.keyCode(), 37);
-  app.post(Message{WM_KEYDOWN, VK_TAB});
+  app.post(Message{WM_KEYDOWN, vk::Tab});
   EXPECT_EQ(host::Inside(app).player.keyCode(), 37);
-  app.post(Message{WM_KEYUP, VK_TAB});
-  EXPECT_EQ(host::Inside(app).player.keyCode(), VK_TAB);
+  app.post(Message{WM_KEYUP, vk::Tab});
+  EXPECT_EQ(host::Inside(app).player.keyCode(), vk::Tab);
 }
 
 TEST_F(ProgramTest, EveryResizeIsRefused) {

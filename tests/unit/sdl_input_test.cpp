@@ -97,7 +97,7 @@ TEST(InputMessage, KeyDownUpAndRepeat) {
 
   ASSERT_TRUE(toMessage(key(SDL_KEYUP, SDLK_TAB, SDL_SCANCODE_TAB), m));
   EXPECT_EQ(m.message, platform::WM_KEYUP);
-  EXPECT_EQ(m.wParam, uintptr_t(platform::VK_TAB));
+  EXPECT_EQ(m.wParam, uintptr_t(vk::Tab));
 
   EXPECT_FALSE(toMessage(key(SDL_KEYDOWN, SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN), m));
 }

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/Program.h"
 #include "platform/sdl/Input.h"
@@ -26,6 +29,28 @@ constexpr double kFrameMs = 1000.0 / rt::kFrameRate;
 constexpr int64_t kMostLateFrames = 3;
 // The longest piece of picture drawing done in a pause between frames.
 constexpr double kPrepareMs = 4;
+
+// With BIPIT_FRAME_TIMES=FILE, each frame's work (tick, render and show) and
+// how long after its time it started, in microseconds, one frame a line,
+// written to FILE when the loop ends: what tools/measure reports.
+class FrameTimes {
+ public:
+  FrameTimes() {
+    if (const char* f = std::getenv("BIPIT_FRAME_TIMES")) path_ = f;
+  }
+  bool on() const { return !path_.empty(); }
+  void add(double workMs, double lateMs) { rows_.push_back({workMs * 1000, lateMs * 1000}); }
+  void write() const {
+    FILE* f = std::fopen(path_.c_str(), "w");
+    if (!f) return;
+    for (const auto& [work, late] : rows_) std::fprintf(f, "%.0f %.0f\n", work, late);
+    std::fclose(f);
+  }
+
+ private:
+  std::string path_;
+  std::vector<std::pair<double, double>> rows_;
+};
 
 }  // namespace
 
@@ -147,6 +172,7 @@ void SdlApp::run(host::Program& program) {
   if (!program.terminated()) show(program, true);
 
   int64_t next = 0;  // the next frame, due at next x kFrameMs
+  FrameTimes times;
   SDL_Event e;
   while (!program.terminated()) {
     while (!program.terminated() && SDL_PollEvent(&e)) dispatch(e, program);
@@ -155,6 +181,7 @@ void SdlApp::run(host::Program& program) {
 
     double now = clock_.nowMs();
     if (now >= next * kFrameMs) {
+      double late = now - next * kFrameMs;
       int64_t reached = int64_t(now / kFrameMs);
       next = std::max(next, reached - kMostLateFrames + 1);
       program.frame();
@@ -163,6 +190,7 @@ void SdlApp::run(host::Program& program) {
       if (program.terminated()) break;
       program.takeRedrawRequest();  // the frame is drawn anyway
       show(program, false);
+      if (times.on()) times.add(clock_.nowMs() - now, late);
       continue;
     }
     // Pauses first draw the pictures still to come, a few at a time, so that
@@ -180,6 +208,7 @@ void SdlApp::run(host::Program& program) {
     int wait = int(std::ceil(until - now));
     if (SDL_WaitEventTimeout(&e, std::max(1, wait))) dispatch(e, program);
   }
+  if (times.on()) times.write();
 }
 
 }  // namespace app

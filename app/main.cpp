@@ -7,8 +7,16 @@
 #include "app/SdlApp.h"
 #include "config/Settings.h"
 #include "host/Program.h"
+#include "render/Text.h"
 
 int main() {
+  // Before any window: without a font every text would be an empty box.
+  if (!render::canDrawText()) {
+    std::fprintf(stderr,
+                 "bipit: no usable font: no installed font shows Latin letters and digits; "
+                 "install one (for instance the Debian package fonts-dejavu-core)\n");
+    return 1;
+  }
   try {
     // The window's class ties the window to the desktop entry (StartupWMClass).
     // SDL 2 reads it from the environment while it starts and only then; a

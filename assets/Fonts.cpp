@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <initializer_list>
+#include <utility>
 
 namespace assets {
 
@@ -34,9 +35,97 @@ constexpr const char* kOutlinesOnly = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
+constexpr rt::FontRole kRoles[] = {rt::FontRole::Display, rt::FontRole::Table, rt::FontRole::Sans};
+
+// What checkFonts() found, by role.
+std::string fallback[3];
+std::string inUse[3];
+
+size_t slot(rt::FontRole role) {
+  for (size_t i = 0; i < 3; ++i)
+    if (kRoles[i] == role) return i;
+  return 2;
+}
+
+// A face that has every character the game itself writes.
+bool showsTheGamesTexts(FcPattern* font) {
+  FcCharSet* chars = nullptr;
+  if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch) return false;
+  for (FcChar32 c : {FcChar32('A'), FcChar32('z'), FcChar32('0'), FcChar32('9'), FcChar32('!')})
+    if (!FcCharSetHasChar(chars, c)) return false;
+  return true;
+}
+
+std::string familyOf(FcPattern* font) {
+  FcChar8* family = nullptr;
+  return FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch ? reinterpret_cast<char*>(family)
+                                                                          : "";
+}
+
+// The installed face fontconfig picks for a family list, if it shows the
+// game's texts and really is one of the families asked for.
+std::string matchOf(const char* families) {
+  std::string found;
+  std::string list = families;
+  for (size_t start = 0; start < list.size();) {
+    size_t comma = list.find(',', start);
+    std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    start = comma == std::string::npos ? list.size() : comma + 1;
+    FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcConfigSubstitute(nullptr, p, FcMatchPattern);
+    FcDefaultSubstitute(p);
+    FcResult r;
+    FcPattern* m = FcFontMatch(nullptr, p, &r);
+    FcPatternDestroy(p);
+    if (!m) continue;
+    // fontconfig answers every request with something; a generic name
+    // (sans-serif) may take whatever it gives.
+    std::string family = familyOf(m);
+    bool named =
+        name == "sans-serif" || FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(family.c_str()),
+                                                   reinterpret_cast<const FcChar8*>(name.c_str())) == 0;
+    if (named && showsTheGamesTexts(m)) found = family;
+    FcPatternDestroy(m);
+    if (!found.empty()) break;
+  }
+  return found;
+}
+
+// Any installed font that shows the game's texts, by family name.
+std::string anyUsableFamily() {
+  FcPattern* all = FcPatternCreate();
+  FcObjectSet* want = FcObjectSetBuild(FC_FAMILY, FC_CHARSET, nullptr);
+  FcFontSet* set = FcFontList(nullptr, all, want);
+  std::string found;
+  for (int i = 0; set && i < set->nfont && found.empty(); ++i)
+    if (showsTheGamesTexts(set->fonts[i])) found = familyOf(set->fonts[i]);
+  if (set) FcFontSetDestroy(set);
+  FcObjectSetDestroy(want);
+  FcPatternDestroy(all);
+  return found;
+}
+
 }  // namespace
 
+bool checkFonts() {
+  registerFonts();
+  std::string any;
+  bool looked = false;
+  for (rt::FontRole role : kRoles) {
+    size_t i = slot(role);
+    fallback[i].clear();
+    inUse[i] = matchOf(fontFamilies(role));
+    if (!inUse[i].empty()) continue;
+    if (!looked) any = anyUsableFamily(), looked = true;
+    fallback[i] = inUse[i] = any;
+  }
+  return !inUse[0].empty();
+}
+
+std::string fontFamilyInUse(rt::FontRole role) { return inUse[slot(role)]; }
+
 const char* fontFamilies(rt::FontRole role) {
+  if (!fallback[slot(role)].empty()) return fallback[slot(role)].c_str();
   switch (role) {
     case rt::FontRole::Display:
       return kDisplay;
@@ -79,14 +168,19 @@ void loadFonts() {
   cairo_t* cr = cairo_create(scratch);
   PangoLayout* layout = newLayout(cr);
   pango_layout_set_text(layout, "Ag09", -1);
-  for (rt::FontRole role : {rt::FontRole::Display, rt::FontRole::Table, rt::FontRole::Sans})
-    for (bool bold : {false, true}) {
-      PangoFontDescription* d = newFontDescription(role, 16, bold);
-      pango_layout_set_font_description(layout, d);
-      pango_font_description_free(d);
-      // Measuring makes Pango find and open the face.
-      pango_layout_get_extents(layout, nullptr, nullptr);
-    }
+  // The faces the game shows: the display and table faces as they are, the
+  // plain one also bold (the Yes, OK and Exit captions).
+  const std::pair<rt::FontRole, bool> faces[] = {{rt::FontRole::Display, false},
+                                                 {rt::FontRole::Table, false},
+                                                 {rt::FontRole::Sans, false},
+                                                 {rt::FontRole::Sans, true}};
+  for (auto [role, bold] : faces) {
+    PangoFontDescription* d = newFontDescription(role, 16, bold);
+    pango_layout_set_font_description(layout, d);
+    pango_font_description_free(d);
+    // Measuring makes Pango find and open the face.
+    pango_layout_get_extents(layout, nullptr, nullptr);
+  }
   g_object_unref(layout);
   cairo_destroy(cr);
   cairo_surface_destroy(scratch);

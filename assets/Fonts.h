@@ -7,12 +7,25 @@
 
 #include <pango/pangocairo.h>
 
+#include <string>
+
 #include "runtime/Picture.h"
 
 namespace assets {
 
-// Family lists, best first.
+// Family lists, best first; for a role none of whose faces is installed,
+// after checkFonts(), the family of an installed font that shows the game's
+// texts.
 const char* fontFamilies(rt::FontRole role);
+
+// Finds for each role a face that shows the game's own texts (Latin letters
+// and digits), falling back to any installed font that does where none of
+// the role's families is there. False when no font at all can show them:
+// every text would come out as boxes, or of no size.
+bool checkFonts();
+// The family a role's texts are drawn in, once checkFonts() ran; empty when
+// there is none.
+std::string fontFamilyInUse(rt::FontRole role);
 // Whether the role's first family is set bold (the display face is).
 bool roleIsBold(rt::FontRole role);
 

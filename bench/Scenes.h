@@ -2,6 +2,7 @@
 // The states a player sees, set up on a headless session, for the benchmarks
 // and the instruction-count check.
 
+#include <functional>
 #include <vector>
 
 #include "Session.h"
@@ -52,6 +53,81 @@ inline void clearSixRows(Session& s) {
   strikeSixRows(m);
   m.nexttime = 0;
   m.explode();
+}
+
+// The screens' routines, from a game on, as the game over panel's No and
+// the table's Exit lead through them.
+inline void gameOver(Session& s) {
+  s.movie().menuorOverName = "gover";
+  s.movie().menuorOver();
+}
+inline void nameEntry(Session& s) {
+  s.movie().maxscore = 1e6;
+  s.movie().noChoice();
+}
+inline void table(Session& s) { s.movie().enterNameKeyUp(0); }
+inline void promotion(Session& s) {
+  s.movie().reclama();
+  s.frame();
+}
+
+inline void toGameOver(Session& s) {
+  toGame(s);
+  s.frame();
+  gameOver(s);
+}
+inline void toNameEntry(Session& s) {
+  toGameOver(s);
+  nameEntry(s);
+}
+inline void toTable(Session& s) {
+  toNameEntry(s);
+  table(s);
+}
+
+// A change of screen: `before` leads to the screen before it, `change`
+// brings it, and `shows` names a clip only the new screen has. `newText`: it
+// shows a text no earlier screen could know (a new record).
+struct ScreenChange {
+  const char* screen;
+  std::function<void(Session&)> before, change;
+  const char* shows;
+  bool newText = false;
+};
+
+inline const std::vector<ScreenChange>& screenChanges() {
+  static const std::vector<ScreenChange> changes = {
+      {"title", [](Session& s) { s.frames(3); }, [](Session& s) { s.frame(); }, "gameact"},
+      {"menu", [](Session& s) { s.frames(5); }, toMenu, "menu"},
+      {"help", toMenu, [](Session& s) { s.movie().showHelp(); }, "help"},
+      {"game", toMenu,
+       [](Session& s) {
+         s.key(kEnter);
+         s.frame();
+       },
+       "keydownact"},
+      {"clearing",
+       [](Session& s) {
+         toGame(s);
+         stackPits(s);
+       },
+       [](Session& s) {
+         clearSixRows(s);
+         s.frames(3);
+       },
+       "l674"},
+      {"game over",
+       [](Session& s) {
+         toGame(s);
+         s.frame();
+       },
+       gameOver, "gover"},
+      {"name entry", toGameOver, nameEntry, "enterName"},
+      {"top ten", toNameEntry, table, "topten", true},
+      {"top ten without a record", toGameOver, [](Session& s) { s.movie().noChoice(); }, "topten"},
+      {"promotion", toTable, promotion, "tryother"},
+  };
+  return changes;
 }
 
 // Holds the clips of the busiest moments on pictures of their animation,

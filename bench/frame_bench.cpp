@@ -184,6 +184,37 @@ void BM_HeadlessGameFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessGameFrame);
 
+// The first frame of each screen, its drawing only: with a cold cache (what
+// it would cost if its pictures were drawn in it) and after the pauses of the
+// screen before it drew ahead what could come (what the window does).
+void firstFrame(benchmark::State& state, bool ahead) {
+  const ScreenChange& c = screenChanges()[size_t(state.range(0))];
+  state.SetLabel(c.screen);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Session s;
+    render::Renderer r;
+    c.before(s);
+    r.render(s.player());
+    if (ahead)
+      while (r.prepare(4)) {
+      }
+    c.change(s);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(r.render(s.player()));
+  }
+}
+void BM_FirstFrame_Cold(benchmark::State& state) { firstFrame(state, false); }
+void BM_FirstFrame_DrawnAhead(benchmark::State& state) { firstFrame(state, true); }
+BENCHMARK(BM_FirstFrame_Cold)
+    ->DenseRange(0, int(screenChanges().size()) - 1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5);
+BENCHMARK(BM_FirstFrame_DrawnAhead)
+    ->DenseRange(0, int(screenChanges().size()) - 1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5);
+
 }  // namespace
 
 BENCHMARK_MAIN();

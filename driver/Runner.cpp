@@ -26,6 +26,8 @@
 //                         what is broken
 //   blank [N]             types N blanks (default 1) as `type` types one: for the blanks
 //                         at either end of a text, which `type` drops
+//   fonts                 prints `font ROLE FAMILY` for the display, table and sans roles:
+//                         the family each role's texts are drawn in, or `none`
 //
 // Readings of the contract where it leaves a choice:
 //   - key names are lower case; a single digit is the digit key (48-57), a longer
@@ -46,6 +48,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "assets/Fonts.h"
 #include "driver/Checks.h"
 #include "driver/Scenario.h"
 #include "host/Inside.h"
@@ -114,8 +117,10 @@ std::string hostText(const std::u16string& s) {
 class Runner {
  public:
   Runner(std::ostream& out, std::ostream& err, const RunOptions& options)
-      : out_(out),
-        err_(err),
+      : outBuf_(out.rdbuf()),
+        errBuf_(err.rdbuf()),
+        out_(&outBuf_),
+        err_(&errBuf_),
         options_(options),
         checkEach_(options.checkEach),
         platform_(out, realFiles_, "") {}
@@ -202,6 +207,7 @@ class Runner {
         {"shot", &Runner::shot},
         {"echo", &Runner::echo},
         {"clock", &Runner::clock},
+        {"fonts", &Runner::fonts},
         {"check", &Runner::check},
         {"checkeach", &Runner::checkEach},
         {"blank", &Runner::blank},
@@ -646,14 +652,27 @@ class Runner {
     checkEach_ = l.words[1] == "on";
   }
 
+  void fonts(const Line& l) {
+    arity(l, 0, 0);
+    assets::checkFonts();
+    for (auto [role, name] :
+         {std::pair{rt::FontRole::Display, "display"}, std::pair{rt::FontRole::Table, "table"},
+          std::pair{rt::FontRole::Sans, "sans"}}) {
+      std::string family = assets::fontFamilyInUse(role);
+      out_ << "font " << name << ' ' << (family.empty() ? "none" : family) << '\n';
+    }
+  }
+
   void clock(const Line& l) {
     arity(l, 0, 0);
     out_ << "clock frame=" << platform_.clock.frame() << " ms=" << rt::formatNumber(platform_.clock.nowMs())
          << '\n';
   }
 
-  std::ostream& out_;
-  std::ostream& err_;
+  ControlEscaper outBuf_;
+  ControlEscaper errBuf_;
+  std::ostream out_;
+  std::ostream err_;
   RunOptions options_;
   int lineNumber_ = 0;
   int status_ = 0;

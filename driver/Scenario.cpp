@@ -120,4 +120,50 @@ std::string escapeUnits(std::u16string_view text) {
   return r;
 }
 
+ControlEscaper::~ControlEscaper() { release(); }
+
+void ControlEscaper::escape(unsigned code) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "\\u%04X", code);
+  to_->sputn(buf, 6);
+}
+
+void ControlEscaper::release() {
+  if (!held_.empty()) to_->sputn(held_.data(), std::streamsize(held_.size()));
+  held_.clear();
+}
+
+ControlEscaper::int_type ControlEscaper::overflow(int_type ch) {
+  if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+  unsigned char c = static_cast<unsigned char>(traits_type::to_char_type(ch));
+  // C1 controls are C2 80 to C2 9F in UTF-8; the separators E2 80 A8 and A9.
+  if (held_ == "\xC2" && c >= 0x80 && c <= 0x9F) {
+    held_.clear();
+    escape(c);
+    return ch;
+  }
+  if (held_ == "\xE2\x80" && (c == 0xA8 || c == 0xA9)) {
+    held_.clear();
+    escape(0x2000u + c - 0x80);
+    return ch;
+  }
+  if (held_ == "\xE2" && c == 0x80) {
+    held_ += char(c);
+    return ch;
+  }
+  release();
+  if (c == 0xC2 || c == 0xE2)
+    held_ += char(c);
+  else if ((c < 0x20 && c != '\n') || c == 0x7F)
+    escape(c);
+  else
+    to_->sputc(char(c));
+  return ch;
+}
+
+int ControlEscaper::sync() {
+  release();
+  return to_->pubsync();
+}
+
 }  // namespace driver

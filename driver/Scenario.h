@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,26 @@ class Session {
 
  private:
   std::unique_ptr<Runner> runner_;
+};
+
+// Passes text on to another stream buffer with every control character
+// written as \uXXXX, the way `file` writes code units: C0 but the line break,
+// DEL, C1, and the line and paragraph separators. A crafted name then reaches
+// a terminal as text, never as an escape sequence.
+class ControlEscaper : public std::streambuf {
+ public:
+  explicit ControlEscaper(std::streambuf* to) : to_(to) {}
+  ~ControlEscaper() override;
+
+ protected:
+  int_type overflow(int_type c) override;
+  int sync() override;
+
+ private:
+  void escape(unsigned code);
+  void release();  // the bytes held while a sequence might still be a control
+  std::streambuf* to_;
+  std::string held_;
 };
 
 // One command of a scenario, split into words.

@@ -3,6 +3,7 @@
 // flag as scrambled UTF-16LE. Every file operation is checked as it returns
 // and a failure throws EInOutError, leaving the strings as far as they got.
 
+#include <optional>
 #include <string>
 
 #include "platform/Platform.h"
@@ -18,6 +19,19 @@ struct HostStrings {
 
   // Mixes each code unit with its position; applied twice it restores the text.
   void ScrambleScoreText();
+
+  // The file as this program last read or wrote it, and where it really is
+  // (a link's target): a save that finds other content there merges with it.
+  struct Stored {
+    std::string target;
+    std::string bytes;
+  } stored;
+};
+
+// The ten names and the ten scores, each joined by "|".
+struct TopTen {
+  std::u16string names;
+  std::u16string scores;
 };
 
 // The table written when the file is missing or not accepted.
@@ -29,8 +43,10 @@ std::string scoreFilePath(const std::string& programPath);
 // Fills TopNamesText, TopScoresText and ScoreText (the flag) from the file,
 // writing the default table first when the file is missing or not accepted.
 void loadScoreFile(platform::FileSystem& fs, HostStrings& h);
-// Makes the movie's table text the whole content of the file.
-void saveTopTen(platform::FileSystem& fs, HostStrings& h, const std::u16string& table);
+// Makes the movie's table text the whole content of the file. When another
+// program saved meanwhile, the ten best rows of both tables are stored
+// instead, and returned so that the movie can show them.
+std::optional<TopTen> saveTopTen(platform::FileSystem& fs, HostStrings& h, const std::u16string& table);
 // Puts `flag` in place of the last code unit of the file's plain text.
 void rewriteSoundFlag(platform::FileSystem& fs, HostStrings& h, const std::u16string& flag);
 

@@ -31,7 +31,11 @@ void TForm1::bipitFSCommand(const std::u16string& command, const std::u16string&
     bipit.SetVariable(u"soundenabled", ScoreText);
   }
   if (command == u"exit") Close();
-  if (command == u"savetopten") saveTopTen(svc_.files, *this, args);
+  if (command == u"savetopten") {
+    // The table on screen takes in what another program saved meanwhile.
+    if (auto merged = saveTopTen(svc_.files, *this, args))
+      bipit.movie.takeTopTen(utf16ToWtf8(merged->names), utf16ToWtf8(merged->scores));
+  }
 }
 
 void TForm1::ApplicationEvents1Message(const platform::Message& Msg, bool& Handled) {

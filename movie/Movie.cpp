@@ -23,6 +23,7 @@ Movie::Movie(rt::Player& p)
   defineLibrary();
   player.setLibrary(&library);
   player.setRootSymbol(library.find("_root"));
+  player.upcoming = [this] { return screensAhead(); };
 }
 
 namespace {

@@ -132,6 +132,9 @@ class Movie {
   void showEnterName();
   void enterNameKeyUp(int press);
   void showTopTen();
+  // The table as the host stores it, names and scores each joined by "|":
+  // at start-up, and after a save that took in another program's records.
+  void takeTopTen(const std::string& names, const std::string& scores);
 
   // ---- Title (screens/title.cpp) --------------------------------------------
   void titleTable();  // fills nk, kx, ky with the title's pieces
@@ -141,6 +144,12 @@ class Movie {
 
   // ---- Promotion (screens/promo.cpp) ----------------------------------------
   void reclama();
+
+  // ---- What may come next (screens/ahead.cpp) ------------------------------
+  // The symbols of the screen shown now and of those it can lead to, with
+  // the texts their fields will show where they are known.
+  rt::Upcoming screensAhead() const;
+  std::vector<std::string> symbolsAhead() const;
   void reclEvent();
   void pressFunc(int i);  // pressFunc0 to pressFunc3
   void playAgain();

@@ -22,6 +22,12 @@ std::vector<std::string> splitAtBars(const std::string& text) {
 
 }  // namespace
 
+void Movie::takeTopTen(const std::string& names, const std::string& scores) {
+  topnames = splitAtBars(names);
+  std::vector<std::string> s = splitAtBars(scores);
+  topscores.assign(s.begin(), s.end());
+}
+
 void Movie::frame1Script() {
   // No System.usecodepage switch: the host's texts come over as UTF-16 and
   // are taken whole, so there is no code page to read them in.
@@ -83,9 +89,7 @@ void Movie::startupScript() {
   double flag = rt::parseInteger(soundenabled.toText());
   soundenabled = flag;
   soundenabled0 = flag;
-  topnames = splitAtBars(topnames1.toText());
-  std::vector<std::string> scores = splitAtBars(topscores1.toText());
-  topscores.assign(scores.begin(), scores.end());
+  takeTopTen(topnames1.toText(), topscores1.toText());
 
   explodesnd.attachSound("explodesnd");
   fallsnd.attachSound("fallsnd");

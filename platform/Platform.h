@@ -81,11 +81,51 @@ class FileSystem {
   virtual int rename(const std::string& from, const std::string& to) = 0;
   virtual int remove(const std::string& path) = 0;
   // Whether `path` can be replaced by renaming a new file over it: its folder
-  // takes new files and the file, if there, may be written. Where it cannot,
-  // the host writes the file in place.
+  // takes new files and the file, if there, may be written, and the new file
+  // would leave it to the same people to write. Where it cannot, the host
+  // writes the file in place.
   virtual bool canReplaceAtomically(const std::string& path) {
     (void)path;
     return true;
+  }
+
+  // What stands at a path, not following a last link.
+  enum class Entry { Absent, File, LinkToFile, Other };
+  // `target` becomes the path of the file itself: where a link to a file
+  // leads, or else `path`.
+  virtual Entry entry(const std::string& path, std::string& target) {
+    target = path;
+    return isFile(path) ? Entry::File : Entry::Absent;
+  }
+  // An exclusive advisory lock on the file at `path`, held until unlock(), so
+  // that the saves of several programs come one after another. A file renamed
+  // over the locked one while it waits is locked in its place.
+  virtual int lock(const std::string& path, Handle& out) {
+    (void)path;
+    out = -1;
+    return 0;
+  }
+  virtual void unlock(Handle h) { (void)h; }
+  // A new file beside `path` under a name of its own, made exclusively and
+  // never through a link; `temp` is its path. It takes the mode and, where
+  // the saver may give it, the group of the file at `path`.
+  virtual int createTemp(const std::string& path, std::string& temp, Handle& out) {
+    temp = path + ".new";
+    return create(temp, out);
+  }
+  // Makes the names in the folder of `path` last through a power cut.
+  virtual int syncFolder(const std::string& path) {
+    (void)path;
+    return 0;
+  }
+  // Where the journal of an in-place write of the file at `path` goes, in a
+  // folder of the player's own, made when `make` asks; empty when no journal
+  // is kept.
+  virtual int journalPath(const std::string& path, std::string& out, bool make) {
+    (void)path;
+    (void)make;
+    out.clear();
+    return 0;
   }
   // Full path of the running program file.
   virtual std::string programPath() = 0;

@@ -38,11 +38,21 @@ struct Cached {
   pixman_image_t* pix = nullptr;  // the same pixels, for compositing
   int ox = 0, oy = 0, w = 0, h = 0;
   bool opaque = false;  // every pixel fully covered: a plain copy will do
+  bool failed = false;  // cairo could not make the image (too large): nothing to show, nor to retry
   uint64_t used = 0;
+  int rows = 0;  // drawn so far, from the top, while pix is null
 };
 
-// Makes a freshly drawn image ready for compositing.
+// Makes a freshly drawn image ready for compositing. An image cairo could
+// not make has no pixels to read: it is dropped and shows nothing.
 void seal(Cached& c) {
+  if (cairo_surface_status(c.surface) != CAIRO_STATUS_SUCCESS || !cairo_image_surface_get_data(c.surface)) {
+    cairo_surface_destroy(c.surface);
+    c.surface = nullptr;
+    c.w = c.h = 0;
+    c.failed = true;
+    return;
+  }
   cairo_surface_flush(c.surface);
   auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(c.surface));
   int stride = cairo_image_surface_get_stride(c.surface);
@@ -114,8 +124,11 @@ bool axisAligned(const cairo_matrix_t& m) { return m.xy == 0 && m.yx == 0; }
 constexpr uint64_t kKeep = 60;
 constexpr size_t kKeepAtLeast = 64;
 
-// Drawing a picture costs about this much per pixel (the large panels, measured).
+// Drawing a picture costs about this much per pixel (the large panels,
+// measured): the first band of a picture drawn ahead is sized by it.
 constexpr double kMsPerPixel = 0.00015;
+// Pictures of fewer stage pixels than this (about 1 ms to draw) are never cut into bands.
+constexpr double kBandAbove = 20000;
 
 pixman_color_t premultiplied(unsigned rgb, double alpha) {
   auto ch = [&](int shift) {
@@ -174,6 +187,12 @@ struct Renderer::Impl {
 
   // Picture `id` drawn with the clip-to-image scale (sx, sy).
   void drawPicture(Cached& c, rt::PictureId id, double sx, double sy) {
+    beginPicture(c, id, sx, sy);
+    drawRows(c, id, sx, sy, c.h);
+  }
+
+  // Sizes `c` for the picture and makes its (empty) image.
+  static void beginPicture(Cached& c, rt::PictureId id, double sx, double sy) {
     assets::Bounds b = assets::bounds(id);
     double x0 = b.x * sx, x1 = (b.x + b.w) * sx, y0 = b.y * sy, y1 = (b.y + b.h) * sy;
     c.ox = static_cast<int>(std::floor(std::min(x0, x1)));
@@ -181,16 +200,32 @@ struct Renderer::Impl {
     c.w = std::max(1, static_cast<int>(std::ceil(std::max(x0, x1))) - c.ox);
     c.h = std::max(1, static_cast<int>(std::ceil(std::max(y0, y1))) - c.oy);
     c.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.w, c.h);
+    c.rows = 0;
+  }
+
+  // Draws the next `n` rows of the picture (a band: a picture larger than a
+  // pause is drawn over several), and seals it after its last row.
+  static void drawRows(Cached& c, rt::PictureId id, double sx, double sy, int n) {
+    n = std::min(n, c.h - c.rows);
     cairo_t* cr = cairo_create(c.surface);
+    if (n < c.h) {
+      cairo_rectangle(cr, 0, c.rows, c.w, n);
+      cairo_clip(cr);
+    }
     cairo_translate(cr, -c.ox, -c.oy);
     cairo_scale(cr, sx, sy);
     assets::drawPicture(cr, id);
     cairo_destroy(cr);
-    seal(c);
+    c.rows += n;
+    if (c.rows == c.h) seal(c);
   }
 
   // A mirror image of `base`, pixel for pixel.
   static void mirror(Cached& c, const Cached& base, bool fx, bool fy) {
+    if (!base.pix) {
+      c.failed = true;
+      return;
+    }
     c.w = base.w;
     c.h = base.h;
     c.ox = fx ? -(base.ox + base.w) : base.ox;
@@ -206,31 +241,98 @@ struct Renderer::Impl {
     seal(c);
   }
 
-  // Pictures not drawn yet are taken in id order: the game screen, the
-  // panels, the blocks, digits and bolts, and the rest.
-  size_t nextToPrepare = 0;
+  // Drawing ahead: the pictures of the symbols the player names as coming
+  // up, in that order, each found through the frames and placements of its
+  // symbol.
+  bool fontsLoaded = false;
+  rt::Upcoming aheadNames;
+  std::vector<rt::PictureId> ahead;
+  size_t textsAhead = 0;  // of aheadNames.texts, drawn
+  double msPerRow = 0;    // of the picture being drawn in bands, measured
+  int drawnInFrames = 0, textsDrawnInFrames = 0;
+
+  static void collect(const rt::Library& lib, const rt::Symbol& s, std::vector<const rt::Symbol*>& seen,
+                      std::vector<rt::PictureId>& out) {
+    if (std::find(seen.begin(), seen.end(), &s) != seen.end()) return;
+    seen.push_back(&s);
+    for (const rt::FrameDef& f : s.frames) {
+      if (f.picture >= 0 && std::find(out.begin(), out.end(), f.picture) == out.end())
+        out.push_back(f.picture);
+      for (const rt::Placement& p : f.place)
+        if (const rt::Symbol* child = lib.find(p.symbol)) collect(lib, *child, seen, out);
+    }
+  }
+
+  // Pictures neither coming up nor on the image are let go: the one-shot
+  // screens' once they have gone.
+  void evictAllBut(const std::vector<rt::PictureId>& keep) {
+    std::vector<const Cached*> shown;
+    for (const Item& it : lastItems) shown.push_back(it.img);
+    std::sort(shown.begin(), shown.end());
+    for (size_t id = 0; id < pictures.size(); ++id) {
+      auto& c = pictures[id];
+      if (!c || std::binary_search(shown.begin(), shown.end(), c.get())) continue;
+      if (std::find(keep.begin(), keep.end(), static_cast<rt::PictureId>(id)) != keep.end()) continue;
+      drop(*c);
+      c.reset();
+    }
+  }
 
   bool prepare(double ms) {
     using Clock = std::chrono::steady_clock;
     using Ms = std::chrono::duration<double, std::milli>;
     const auto end = Clock::now() + Ms(ms);
-    bool drew = false;
-    size_t firstLeft = pictures.size();
-    for (size_t i = nextToPrepare; i < pictures.size(); ++i) {
-      if (pictures[i]) continue;
-      auto id = static_cast<rt::PictureId>(i);
-      assets::Bounds b = assets::bounds(id);
-      // A rough cost, so that a large picture waits for a pause long enough.
-      double cost = b.w * b.h * scale * scale * kMsPerPixel;
-      if (Clock::now() + Ms(cost) > end) {
-        firstLeft = std::min(firstLeft, i);
-        continue;
-      }
-      picture(id, scale, scale);
-      drew = true;
+    if (!fontsLoaded) {
+      // The first pause: nothing else is waiting yet.
+      assets::loadFonts();
+      fontsLoaded = true;
     }
-    nextToPrepare = firstLeft;
-    return drew && firstLeft < pictures.size();
+    if (!lastPlayer || !lastPlayer->upcoming || !lastPlayer->library()) return false;
+    rt::Upcoming up = lastPlayer->upcoming();
+    const rt::Library& lib = *lastPlayer->library();
+    if (up != aheadNames) {
+      aheadNames = std::move(up);
+      ahead.clear();
+      std::vector<const rt::Symbol*> seen;
+      for (const std::string& n : aheadNames.symbols)
+        if (const rt::Symbol* sym = lib.find(n)) collect(lib, *sym, seen, ahead);
+      evictAllBut(ahead);
+      textsAhead = 0;
+    }
+    for (rt::PictureId id : ahead) {
+      if (static_cast<size_t>(id) >= pictures.size()) continue;
+      auto& c = pictures[id];
+      if (c && (c->pix || c->failed)) continue;
+      if (!c) {
+        c = std::make_unique<Cached>();
+        beginPicture(*c, id, scale, scale);
+        msPerRow = c->w * kMsPerPixel;
+      }
+      while (!c->pix && !c->failed) {
+        auto start = Clock::now();
+        double left = Ms(end - start).count();
+        if (left <= 0) return true;
+        int rows = std::max(1, static_cast<int>(left / std::max(msPerRow, 1e-6)));
+        // Small pictures are drawn whole: cairo composites glyphs cut by a
+        // band edge a little differently, and they fit any pause anyway.
+        assets::Bounds b = assets::bounds(id);
+        if (b.w * b.h < kBandAbove) rows = c->h;
+        int before = c->rows;
+        drawRows(*c, id, scale, scale, rows);
+        double took = Ms(Clock::now() - start).count();
+        msPerRow = std::max(msPerRow * 0.5, took / std::max(1, c->rows - before));
+      }
+    }
+    // Then the texts, each one piece: a field's text is cached by what it shows.
+    for (; textsAhead < aheadNames.texts.size(); ++textsAhead) {
+      if (Clock::now() >= end) return true;
+      const rt::Upcoming::Text& t = aheadNames.texts[textsAhead];
+      const rt::Symbol* sym = lib.find(t.symbol);
+      if (!sym) continue;
+      for (const rt::TextField& f : sym->fields)
+        if (f.var == t.var) fieldImage(f, displayText(t.text), 0, false);
+    }
+    return false;
   }
 
   const Cached* picture(rt::PictureId id, double sx, double sy) {
@@ -241,12 +343,17 @@ struct Renderer::Impl {
       if (!c) {
         c = std::make_unique<Cached>();
         drawPicture(*c, id, sx, sy);
+        ++drawnInFrames;
+      } else if (!c->pix && !c->failed) {
+        // Begun ahead, not finished: the rest now.
+        drawRows(*c, id, sx, sy, c->h);
+        ++drawnInFrames;
       }
       return c.get();
     }
     if (static_cast<size_t>(id) >= pictures.size()) return nullptr;
     Cached& c = scaled[{id, sx, sy}];
-    if (!c.surface) {
+    if (!c.surface && !c.failed) {
       if (std::abs(sx) == scale && std::abs(sy) == scale)
         mirror(c, *picture(id, scale, scale), sx < 0, sy < 0);
       else
@@ -261,6 +368,10 @@ struct Renderer::Impl {
   // image's own scale `s`.
   bool place(Item& it, const Cached& c, const cairo_matrix_t& m, bool prescaled) {
     it.img = &c;
+    if (!c.pix) {
+      it.box = {width, height, 0, 0};  // empty: a caret may still add its own box
+      return false;
+    }
     if (prescaled || (m.xx == 1 && m.yy == 1 && axisAligned(m))) {
       // Whole pixels: a plain copy, no resampling.
       it.plain = true;
@@ -323,13 +434,14 @@ struct Renderer::Impl {
   }
 
   // The field's text drawn into its own image, cached by what it shows.
-  TextEntry& fieldImage(const rt::TextField& f, const std::string& text, double scroll) {
+  TextEntry& fieldImage(const rt::TextField& f, const std::string& text, double scroll, bool inFrame = true) {
     std::string key = fieldKey(f, text, scroll);
     auto it = texts.find(key);
     if (it != texts.end()) {
       it->second.img.used = frames;
       return it->second;
     }
+    if (inFrame) ++textsDrawnInFrames;
     TextEntry t;
     t.img.used = frames;
     cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
@@ -491,7 +603,9 @@ struct Renderer::Impl {
     }
     pixman_image_t* src = it.img->pix;
     pixman_op_t op = it.img->opaque && !mask ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-    if (it.plain) {
+    if (!src) {
+      // An image that could not be made: only a caret shows.
+    } else if (it.plain) {
       pixman_image_composite32(op, src, mask, frame, 0, 0, 0, 0, it.dx, it.dy, it.img->w, it.img->h);
     } else {
       cairo_matrix_t inv = it.toImage;
@@ -628,6 +742,28 @@ int Renderer::width() const { return impl_->width; }
 int Renderer::height() const { return impl_->height; }
 int Renderer::stride() const { return cairo_image_surface_get_stride(impl_->image); }
 double Renderer::scale() const { return impl_->scale; }
+
+Renderer::Stats Renderer::stats() const {
+  Stats st;
+  st.drawnInFrames = impl_->drawnInFrames;
+  st.textsDrawnInFrames = impl_->textsDrawnInFrames;
+  auto bytes = [](const Cached& c) {
+    return c.surface ? size_t(c.h) * size_t(cairo_image_surface_get_stride(c.surface)) : 0;
+  };
+  for (const auto& c : impl_->pictures)
+    if (c) {
+      st.cached += c->pix ? 1 : 0;
+      st.cachedBytes += bytes(*c);
+    }
+  for (const auto& [k, c] : impl_->scaled) st.cachedBytes += bytes(c);
+  for (const auto& [k, t] : impl_->texts) st.cachedBytes += bytes(t.img);
+  return st;
+}
+
+bool Renderer::holds(int id) const {
+  return id >= 0 && static_cast<size_t>(id) < impl_->pictures.size() && impl_->pictures[id] &&
+         impl_->pictures[id]->pix;
+}
 
 platform::Frame Renderer::frame(bool whole) const {
   return platform::Frame{.pixels = pixels(),

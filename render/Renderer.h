@@ -37,9 +37,12 @@ class Renderer {
   const std::vector<Rect>& damage() const;
   // The next render() redraws the whole image, whether the stage changed or not.
   void invalidate();
-  // Draws pictures the stage has not shown yet, those that take less than
-  // about `ms` milliseconds, so that few are drawn for the first time in the
-  // middle of a frame. Returns true when it drew some and more are left.
+  // Spends about `ms` milliseconds drawing ahead the pictures of what the
+  // last rendered player names as coming up (Player::upcoming), so that none
+  // is drawn for the first time in the middle of a frame; a large picture is
+  // drawn in bands over several calls. The first call loads the fonts.
+  // Pictures neither coming up nor shown are let go. Returns true when
+  // pictures are left to draw.
   bool prepare(double ms);
 
   // Premultiplied ARGB32, native endian, `stride()` bytes a row.
@@ -51,6 +54,16 @@ class Renderer {
   // The image as the window shows it: the parts the last render() changed,
   // or all of it.
   platform::Frame frame(bool whole) const;
+
+  // What the cache holds, for tests and measurements.
+  struct Stats {
+    int drawnInFrames = 0;       // pictures drawn for the first time inside render()
+    int textsDrawnInFrames = 0;  // texts of fields, the same
+    int cached = 0;              // pictures at the image's scale held now
+    size_t cachedBytes = 0;      // their pixels and the other cached images'
+  };
+  Stats stats() const;
+  bool holds(int pictureId) const;  // drawn (wholly) at the image's scale and kept
 
   // Writes the current image as PNG; false on failure.
   bool writePng(const std::string& path) const;

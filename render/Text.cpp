@@ -1,5 +1,7 @@
 #include "render/Text.h"
 
+#include "assets/Fonts.h"
+
 namespace render {
 
 namespace {
@@ -84,5 +86,7 @@ std::string displayText(const std::string& text, size_t* offset) {
   if (offset) *offset = mapped == std::string::npos ? out.size() : mapped;
   return out;
 }
+
+bool canDrawText() { return assets::checkFonts(); }
 
 }  // namespace render

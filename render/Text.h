@@ -15,4 +15,9 @@ namespace render {
 // character boundary in the result.
 std::string displayText(const std::string& text, size_t* offset = nullptr);
 
+// Whether texts can be drawn at all: some installed font shows the game's
+// own letters and digits (each font role falls back to it where its own
+// faces are missing). Without one, every text is an empty box.
+bool canDrawText();
+
 }  // namespace render

@@ -29,6 +29,15 @@ size_t utf16Length(const std::string& s) {
   return n;
 }
 
+// C0 and C1 controls, DEL and the line and paragraph separators: none of them
+// is text a name can hold, and each can break a line or steer a terminal.
+bool isControl(const std::string& ch) {
+  unsigned char c = static_cast<unsigned char>(ch[0]);
+  if (c < 0x20 || c == 0x7F) return true;
+  if (ch.size() == 2 && c == 0xC2) return static_cast<unsigned char>(ch[1]) < 0xA0;
+  return ch == "\xE2\x80\xA8" || ch == "\xE2\x80\xA9";
+}
+
 }  // namespace
 
 Sound::~Sound() {
@@ -424,7 +433,7 @@ void Player::textInput(const std::string& utf8) {
     size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
     std::string ch = utf8.substr(i, len);
     i += len;
-    if (c < 0x20 || c == 0x7F) continue;  // control characters are no text
+    if (isControl(ch)) continue;
     size_t units = utf16Length(ch);
     if (units > room) break;
     room -= units;

@@ -39,6 +39,18 @@ constexpr double kFrameRate = 19;
 // Timeline-placed objects sit below every depth a script can attach at.
 constexpr int kTimelineDepthBase = -16384;
 
+// Linkage names of symbols, the likeliest first, and texts their fields
+// will show.
+struct Upcoming {
+  struct Text {
+    std::string symbol, var, text;
+    bool operator==(const Text&) const = default;
+  };
+  std::vector<std::string> symbols;
+  std::vector<Text> texts;
+  bool operator==(const Upcoming&) const = default;
+};
+
 class Player;
 
 // A sound object of the movie (new Sound, attachSound, start, onSoundComplete).
@@ -124,6 +136,10 @@ class Player {
   // getURL: "FSCommand:verb" goes to the host, anything else to the browser.
   void getURL(const std::string& url, const std::string& target);
   std::function<void(const std::string& verb, const std::string& arg)> onFSCommand;
+  // What the stage shows now or may show before the next change of screen:
+  // the renderer draws it ahead, in the pauses, and lets go of pictures no
+  // longer among it.
+  std::function<Upcoming()> upcoming;
 
   // Sounds.
   void stopAllSounds();

@@ -138,6 +138,11 @@ int FaultyFileSystem::create(const std::string& path, Handle& out) {
   return real_.create(path, out);
 }
 
+int FaultyFileSystem::createTemp(const std::string& path, std::string& temp, Handle& out) {
+  if (int code = takeFault(FileOp::Create)) return code;
+  return real_.createTemp(path, temp, out);
+}
+
 int FaultyFileSystem::size(Handle h, int64_t& out) {
   if (int code = takeFault(FileOp::Size)) return code;
   return real_.size(h, out);

@@ -153,6 +153,15 @@ class FaultyFileSystem : public FileSystem {
   int rename(const std::string& from, const std::string& to) override;
   int remove(const std::string& path) override;
   bool canReplaceAtomically(const std::string& path) override { return real_.canReplaceAtomically(path); }
+  Entry entry(const std::string& path, std::string& target) override { return real_.entry(path, target); }
+  int lock(const std::string& path, Handle& out) override { return real_.lock(path, out); }
+  void unlock(Handle h) override { real_.unlock(h); }
+  // A fault of kind "create" meets the new file of a replacement too.
+  int createTemp(const std::string& path, std::string& temp, Handle& out) override;
+  int syncFolder(const std::string& path) override { return real_.syncFolder(path); }
+  int journalPath(const std::string& path, std::string& out, bool make) override {
+    return real_.journalPath(path, out, make);
+  }
   std::string programPath() override { return programPath_; }
 
  private:

@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/FileErrors.h"
 
@@ -28,6 +32,52 @@ std::string parentOf(const std::string& path) {
 }
 
 int failed(const std::string& path = "") { return hostErrorCode(errno, path); }
+
+int openPlain(const std::string& path, int flags, FileSystem::Handle& out) {
+  out = -1;
+  int fd;
+  do fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return failed(path);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return file_error::kAccessDenied;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  out = fd;
+  return 0;
+}
+
+bool inGroup(gid_t gid) {
+  if (gid == ::getegid()) return true;
+  int n = ::getgroups(0, nullptr);
+  if (n <= 0) return false;
+  std::vector<gid_t> groups(static_cast<size_t>(n));
+  n = ::getgroups(n, groups.data());
+  return n > 0 && std::find(groups.begin(), groups.begin() + n, gid) != groups.begin() + n;
+}
+
+mode_t currentUmask() {
+  mode_t m = ::umask(0);
+  ::umask(m);
+  return m;
+}
+
+// Makes a folder and those above it, private to the player where it is new.
+int makeFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    std::string part = path.substr(0, slash);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return failed(part);
+    if (slash == std::string::npos) return isFolder(path) ? 0 : file_error::kPathNotFound;
+  }
+}
+
+uint64_t fnv1a(const std::string& s) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
 
 }  // namespace
 
@@ -76,24 +126,15 @@ bool PosixFileSystem::isFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Opens the file itself, never through a last link, and only when it is a
+// plain file: a FIFO, a device or a folder is refused as access, and opening
+// never waits on a FIFO.
 int PosixFileSystem::openExisting(const std::string& path, Handle& out) {
-  out = -1;
-  int fd;
-  do fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return failed(path);
-  out = fd;
-  return 0;
+  return openPlain(path, O_RDWR, out);
 }
 
 int PosixFileSystem::create(const std::string& path, Handle& out) {
-  out = -1;
-  int fd;
-  do fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return failed(path);
-  out = fd;
-  return 0;
+  return openPlain(path, O_RDWR | O_CREAT | O_TRUNC, out);
 }
 
 int PosixFileSystem::size(Handle h, int64_t& out) {
@@ -161,10 +202,118 @@ std::string PosixFileSystem::programPath() {
 
 bool PosixFileSystem::canReplaceAtomically(const std::string& path) {
   const std::string folder = parentOf(path);
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return false;
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
-  return S_ISREG(st.st_mode) && ::access(path.c_str(), W_OK) == 0;
+  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  return !(st.st_mode & S_IWGRP) || ::geteuid() == 0 || inGroup(st.st_gid);
+}
+
+FileSystem::Entry PosixFileSystem::entry(const std::string& path, std::string& target) {
+  target = path;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return Entry::Absent;  // the next step tells why
+  if (S_ISREG(st.st_mode)) return Entry::File;
+  if (!S_ISLNK(st.st_mode)) return Entry::Other;
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return Entry::Other;  // dangling, or a loop
+  target = real;
+  std::free(real);
+  return ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? Entry::LinkToFile : Entry::Other;
+}
+
+int PosixFileSystem::lock(const std::string& path, Handle& out) {
+  out = -1;
+  for (;;) {
+    int fd;
+    do fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return failed(path);
+    struct stat held, now;
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      ::close(fd);
+      return file_error::kAccessDenied;
+    }
+    // Saves take milliseconds; a lock held for seconds is somebody's doing,
+    // and the game must not hang on it.
+    int waitedMs = 0;
+    for (int step = 1; ::flock(fd, LOCK_EX | LOCK_NB) != 0; step = std::min(step * 2, 50)) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || waitedMs > 10000) {
+        ::close(fd);
+        return file_error::kAccessDenied;
+      }
+      ::usleep(useconds_t(step) * 1000);
+      waitedMs += step;
+    }
+    // Another save may have renamed a new file over the one just locked.
+    if (::lstat(path.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
+      out = fd;
+      return 0;
+    }
+    ::close(fd);
+  }
+}
+
+void PosixFileSystem::unlock(Handle h) { ::close(h); }
+
+int PosixFileSystem::createTemp(const std::string& path, std::string& temp, Handle& out) {
+  out = -1;
+  temp.clear();
+  std::string name = path + ".new.XXXXXX";
+  // O_EXCL: made here and now, never through a link planted under the name.
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return failed(path);
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    // Where the group cannot be kept the new file has the saver's, which
+    // canReplaceAtomically allows only where the group may not write.
+    if (st.st_gid != ::getegid()) (void)!::fchown(fd, uid_t(-1), st.st_gid);
+    (void)!::fchmod(fd, st.st_mode & 07777);
+  } else {
+    (void)!::fchmod(fd, 0666 & ~currentUmask());
+  }
+  temp = name;
+  out = fd;
+  return 0;
+}
+
+int PosixFileSystem::syncFolder(const std::string& path) {
+  const std::string folder = parentOf(path);
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return failed(folder);
+  int rc = ::fsync(fd) == 0 || errno == EINVAL ? 0 : failed(folder);
+  ::close(fd);
+  return rc;
+}
+
+int PosixFileSystem::journalPath(const std::string& path, std::string& out, bool make) {
+  out.clear();
+  std::string base;
+  const char* state = std::getenv("XDG_STATE_HOME");
+  const char* home = std::getenv("HOME");
+  if (state && state[0] == '/') {
+    base = state;
+  } else if (home && home[0] == '/') {
+    base = std::string(home) + "/.local/state";
+  } else if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
+    base = std::string(pw->pw_dir) + "/.local/state";
+  } else {
+    return file_error::kPathNotFound;
+  }
+  const std::string folder = base + "/bipit";
+  if (make)
+    if (int rc = makeFolders(folder)) return rc;
+  // The same table by any spelling of its path has one journal.
+  std::string full = path;
+  if (char* real = ::realpath(parentOf(path).c_str(), nullptr)) {
+    full = std::string(real) + "/" + path.substr(path.find_last_of('/') + 1);
+    std::free(real);
+  }
+  char name[32];
+  std::snprintf(name, sizeof name, "table-%016llx", static_cast<unsigned long long>(fnv1a(full)));
+  out = folder + "/" + name;
+  return 0;
 }
 
 }  // namespace platform

@@ -23,9 +23,19 @@ class PosixFileSystem final : public FileSystem {
   int rename(const std::string& from, const std::string& to) override;
   int remove(const std::string& path) override;
   // A new file can be renamed over `path` when its folder takes new files and
-  // the file, if there, is a plain writable file (a rename would turn a link
-  // into a plain file, and must not get round a read-only score file).
+  // the file, if there, is a plain file that the saver owns and may write (a
+  // rename would turn a link into a plain file, must not get round a
+  // read-only score file, and would take the file from its owner), and whose
+  // group the new file can keep where that group may write.
   bool canReplaceAtomically(const std::string& path) override;
+  Entry entry(const std::string& path, std::string& target) override;
+  int lock(const std::string& path, Handle& out) override;
+  void unlock(Handle h) override;
+  int createTemp(const std::string& path, std::string& temp, Handle& out) override;
+  int syncFolder(const std::string& path) override;
+  // $XDG_STATE_HOME/bipit/ (or ~/.local/state/bipit/), made private on first
+  // use; the name stands for the table's full path.
+  int journalPath(const std::string& path, std::string& out, bool make) override;
   std::string programPath() override;
 };
 

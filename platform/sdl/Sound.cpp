@@ -106,24 +106,37 @@ void limit(void* udata, Uint8* stream, int len) {
   s->passes.fetch_add(1);
 }
 
+// SDL_mixer 2.6 does not say which device it opened: it is the one open.
+SDL_AudioDeviceID openedDevice() {
+  for (SDL_AudioDeviceID id = 1; id < 64; ++id)
+    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
+  return 0;
+}
+
 }  // namespace
 
-SdlSound::SdlSound(Uint32 wakeEvent) : shared_(std::make_unique<Shared>()) {
+SdlSound::SdlSound(Uint32 wakeEvent, bool pauseWhenIdle)
+    : pauseWhenIdle_(pauseWhenIdle), shared_(std::make_unique<Shared>()) {
   shared_->wakeEvent = wakeEvent;
   shared_->release = float(1 - std::exp(-1 / (kReleaseSeconds * kRate)));
+  // The device is opened once. When that fails the game goes on silent and
+  // leaves the subsystem up: shutting it down after a failed open blocks for
+  // a tenth of a second with some drivers, and SDL_Quit does it at the end.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "bipit: no sound: %s\n", SDL_GetError());
     return;
   }
+  // No decoders: the recordings are WAV in memory, which the mixer reads itself.
+  Mix_Init(0);
   // The recordings are mono at 22050 Hz or half that: a device that matches
   // takes them nearly as they are (the longest music loads in 2 ms, against
   // 45 ms at 44100 Hz stereo, a frame lost when a panel comes up). Floating
   // point, so that the sum has room above full scale for the limiter.
   if (Mix_OpenAudioDevice(kRate, AUDIO_F32SYS, 1, 512, nullptr, 0) != 0) {
     std::fprintf(stderr, "bipit: no sound: %s\n", Mix_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
+  device_ = openedDevice();
   int channels = Mix_AllocateChannels(kChannels);
   channels_.resize(size_t(channels));
   shared_->channels.resize(size_t(channels));
@@ -136,6 +149,7 @@ SdlSound::SdlSound(Uint32 wakeEvent) : shared_(std::make_unique<Shared>()) {
   Mix_ChannelFinished(channelDone);
   Mix_SetPostMix(limit, shared_.get());
   open_ = true;
+  idle();
 }
 
 SdlSound::~SdlSound() {
@@ -146,6 +160,7 @@ SdlSound::~SdlSound() {
   for (auto& [name, c] : chunks_)
     if (c) Mix_FreeChunk(c);
   Mix_CloseAudio();
+  Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   current = nullptr;
 }
@@ -229,6 +244,10 @@ int SdlSound::play(const std::string& linkage) {
     s.playedBytes = 0;
     Mix_RegisterEffect(channel, countPasses, nullptr, &s);
   }
+  if (paused_) {
+    SDL_PauseAudioDevice(device_, 0);
+    paused_ = false;
+  }
   channel = Mix_PlayChannel(channel, c, repeats ? -1 : 0);
   if (channel < 0 || size_t(channel) >= channels_.size()) return 0;
   ++t.playing;
@@ -292,6 +311,13 @@ void SdlSound::endUnclaimedRepeats() {
   }
 }
 
+void SdlSound::idle() {
+  // A paused device leaves the mixer alone: no mixing of silence between sounds.
+  if (!pauseWhenIdle_ || paused_ || device_ == 0 || haltAt_ != 0 || Mix_Playing(-1) > 0) return;
+  SDL_PauseAudioDevice(device_, 1);
+  paused_ = true;
+}
+
 std::vector<int> SdlSound::takeFinished() {
   std::vector<int> tokens;
   if (!open_) return tokens;
@@ -313,6 +339,7 @@ std::vector<int> SdlSound::takeFinished() {
     c.plays.pop_front();
     if (c.plays.empty()) c.repeating = c.awaitingRestart = c.fading = false;
   }
+  idle();
   return tokens;
 }
 

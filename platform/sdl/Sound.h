@@ -3,6 +3,7 @@
 // mixer reports a channel's end on its audio thread, which only queues the
 // channel and wakes the main loop, and the tokens are worked out on the main
 // thread. Without an audio device every start fails and the game runs silent.
+// The device is paused while nothing plays and resumed by the next start.
 //
 // The mix is kept clean here: it is summed in floating point and a limiter
 // on the output keeps it under full scale whatever plays together; a stop
@@ -10,6 +11,7 @@
 // movie starts again at each end plays on without a gap, its ends still
 // reported, so the movie's restart only carries the repeat on.
 
+#include <SDL2/SDL_audio.h>
 #include <SDL2/SDL_stdinc.h>
 
 #include <deque>
@@ -33,7 +35,9 @@ struct SoundLevels {
 class SdlSound final : public SoundDevice {
  public:
   // wakeEvent: an SDL event type pushed when a sound ends.
-  explicit SdlSound(Uint32 wakeEvent);
+  // pauseWhenIdle false keeps the device running between sounds (a recording
+  // whose clock is the mixed stream).
+  explicit SdlSound(Uint32 wakeEvent, bool pauseWhenIdle = true);
   ~SdlSound() override;
   SdlSound(const SdlSound&) = delete;
   SdlSound& operator=(const SdlSound&) = delete;
@@ -43,6 +47,8 @@ class SdlSound final : public SoundDevice {
   std::vector<int> takeFinished() override;
 
   bool open() const { return open_; }
+  // The device the mixer plays on, 0 when none is open.
+  SDL_AudioDeviceID device() const { return device_; }
   void setLevels(SoundLevels levels);
 
   // How long a stop takes to fade out.
@@ -81,8 +87,13 @@ class SdlSound final : public SoundDevice {
   void fade(size_t channel);
   void haltFaded();
   void endUnclaimedRepeats();
+  // Pauses the device when no channel plays or fades.
+  void idle();
 
   bool open_ = false;
+  SDL_AudioDeviceID device_ = 0;
+  bool pauseWhenIdle_ = true;
+  bool paused_ = false;
   std::unique_ptr<Shared> shared_;
   std::map<std::string, Mix_Chunk*> chunks_;  // loaded on first use; null: nothing to play
   std::vector<Channel> channels_;

@@ -160,7 +160,8 @@ void recordInto(Recording& r, F&& play) {
   loudestBeforeLimiter = 0;
   limited = 0;
   {
-    platform::sdl::SdlSound sound(SDL_RegisterEvents(1));
+    // Never paused: the movie's clock here is the mixed stream.
+    platform::sdl::SdlSound sound(SDL_RegisterEvents(1), false);
     if (!sound.open()) {
       r.error = std::string("no disk audio device: ") + SDL_GetError();
       return;

@@ -14,7 +14,6 @@
 #include <valgrind/callgrind.h>
 
 #include <cstdio>
-#include <functional>
 #include <string>
 
 #include "assets/Fonts.h"
@@ -64,16 +63,7 @@ bool steady() {
   return drawn == kFrames && frozen.size() > 70;
 }
 
-// A screen's first frame: `before` brings the session to the screen before
-// it, which is drawn; `change` brings the screen; `shows` names a clip only
-// the new screen has.
-struct FirstFrame {
-  const char* screen;
-  std::function<void(bench::Session&)> before, change;
-  const char* shows;
-};
-
-bool firstFrame(const FirstFrame& f) {
+bool firstFrame(const bench::ScreenChange& f) {
   bench::Session s;
   render::Renderer r;
   f.before(s);
@@ -87,64 +77,12 @@ bool firstFrame(const FirstFrame& f) {
   return drawn && absent && present;
 }
 
-void gameOver(bench::Session& s) {
-  s.movie().menuorOverName = "gover";
-  s.movie().menuorOver();
-}
-
 }  // namespace
 
 int main() {
   // As the program does before its first frame.
   assets::loadFonts();
   bool ok = steady();
-  using S = bench::Session;
-  const FirstFrame screens[] = {
-      {"title", [](S& s) { s.frames(3); }, [](S& s) { s.frame(); }, "gameact"},
-      {"menu", [](S& s) { s.frames(5); }, [](S& s) { bench::toMenu(s); }, "menu"},
-      {"help", [](S& s) { bench::toMenu(s); }, [](S& s) { s.movie().showHelp(); }, "help"},
-      {"game", [](S& s) { bench::toMenu(s); },
-       [](S& s) {
-         s.key(bench::kEnter);
-         s.frame();
-       },
-       "keydownact"},
-      {"game over",
-       [](S& s) {
-         bench::toGame(s);
-         s.frame();
-       },
-       gameOver, "gover"},
-      {"name entry",
-       [](S& s) {
-         bench::toGame(s);
-         gameOver(s);
-       },
-       [](S& s) {
-         s.movie().maxscore = 1e6;
-         s.movie().noChoice();
-       },
-       "enterName"},
-      {"top ten",
-       [](S& s) {
-         bench::toGame(s);
-         gameOver(s);
-         s.movie().maxscore = 1e6;
-         s.movie().noChoice();
-       },
-       [](S& s) { s.movie().enterNameKeyUp(0); }, "topten"},
-      {"promotion",
-       [](S& s) {
-         bench::toGame(s);
-         gameOver(s);
-         s.movie().noChoice();
-       },
-       [](S& s) {
-         s.movie().reclama();
-         s.frame();
-       },
-       "tryother"},
-  };
-  for (const FirstFrame& f : screens) ok = firstFrame(f) && ok;
+  for (const bench::ScreenChange& f : bench::screenChanges()) ok = firstFrame(f) && ok;
   return ok ? 0 : 1;
 }

@@ -471,7 +471,7 @@ class Soak {
         if (!l.starts_with("> url http://") && !l.starts_with("> url https://"))
           finding("an address that is not a web page reached the browser: " + l);
       }
-      if (l.starts_with("> fscommand savetopten ")) saved(l.substr(23));
+      if (l.starts_with("> fscommand savetopten ")) saved(storedText());
     }
     if (host::Program* p = session_->program()) {
       movie::Movie& m = host::Inside(*p).movie;
@@ -482,6 +482,14 @@ class Soak {
       if (promo && !wasPromo_) ++promotions_;
       wasPromo_ = promo;
     }
+  }
+
+  // The table the host just stored, as the host holds it: the event line
+  // writes control characters as escapes, and a merge stores more than was sent.
+  std::string storedText() {
+    host::HostStrings h = host::Inside(*session_->program()).form;
+    h.ScrambleScoreText();
+    return host::utf16ToWtf8(h.ScoreText);
   }
 
   // A table sent for saving: ten entries and a flag, short enough that the

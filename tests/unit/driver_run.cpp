@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "driver/Scenario.h"
+#include "host/ScoreFile.h"
+#include "host/Utf.h"
 #include "runtime/Value.h"
 
 using namespace driver;
@@ -166,6 +168,51 @@ TEST(DriverShot, WritesTheWindowAsItIsNow) {
   EXPECT_NE(a, b) << "the sound button's mark went off between the two";
   EXPECT_EQ(r.status, 2);
   EXPECT_TRUE(r.out.ends_with("error: 8: cannot write " + (dir / "no/such/x.png").string() + "\n")) << r.out;
+}
+
+// A crafted score file's names reach the output of `host`, `get`, the save's
+// event and `echo`: each control character comes out as \uXXXX, so nothing
+// but text and the line ends reaches the terminal.
+TEST(DriverOutput, ControlCharactersArePrintedAsEscapes) {
+  const auto dir = std::filesystem::temp_directory_path() / ("bipit-escape-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const char* names[] = {"\x1B]0;owned\x07",
+                         "a\xC2\x85"
+                         "b",
+                         "\xC2\x9B"
+                         "31m",
+                         "x\xE2\x80\xA8y",
+                         "p\xE2\x80\xA9q",
+                         "del\x7F",
+                         "ok\xC2\xA0\xE2\x80\xA7",
+                         "",
+                         "",
+                         ""};
+  std::string plain;
+  for (const char* n : names) plain += std::string(n) + "|" + "5|";
+  host::HostStrings h;
+  h.ScoreText = host::wtf8ToUtf16(plain + "1");
+  h.ScrambleScoreText();
+  std::string bytes;
+  for (char16_t u : h.ScoreText) bytes += {char(u & 0xFF), char(u >> 8)};
+  std::ofstream(dir / "bipit.top", std::ios::binary) << bytes;
+
+  Outcome r = run("dir " + dir.string() + "\nstart\nframe 5\nhost\nget topnames\n" +
+                  "set maxscore 9\nset maxname m\xC2\x9B\ncall showTopTen\necho e\x1B[2J\n");
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  for (size_t i = 0; i < r.out.size(); ++i) {
+    unsigned char c = r.out[i], next = i + 1 < r.out.size() ? r.out[i + 1] : 0;
+    unsigned char third = i + 2 < r.out.size() ? r.out[i + 2] : 0;
+    EXPECT_FALSE((c < 0x20 && c != '\n') || c == 0x7F) << "byte " << int(c) << " at " << i;
+    EXPECT_FALSE(c == 0xC2 && next >= 0x80 && next <= 0x9F) << "C1 at " << i;
+    EXPECT_FALSE(c == 0xE2 && next == 0x80 && (third == 0xA8 || third == 0xA9)) << "separator at " << i;
+  }
+  for (const char* shown :
+       {"TopNamesText=\\u001B]0;owned\\u0007|a\\u0085b|\\u009B31m|x\\u2028y|p\\u2029q|del\\u007F|"
+        "ok\xC2\xA0\xE2\x80\xA7|",
+        "topnames=\\u001B]0;owned\\u0007,a\\u0085b,", "> fscommand savetopten m\\u009B|9|", "e\\u001B[2J\n"})
+    EXPECT_NE(r.out.find(shown), std::string::npos) << shown << "\n" << r.out;
 }
 
 }  // namespace

@@ -199,7 +199,9 @@ TEST_F(ScoreFileTest, SaveReplacesTheFileThroughATemporaryBesideIt) {
   store(kStoredTable);
   saveTopTen(fs, h, kNewTable);
   const std::string temp = std::string(MemoryFileSystem::kScorePath) + ".new";
-  std::vector<std::string> expected = {"create " + temp, "close " + temp,
+  const std::string top = MemoryFileSystem::kScorePath;
+  // First the stored table is read, to see whether another program saved.
+  std::vector<std::string> expected = {"open " + top, "close " + top, "create " + temp, "close " + temp,
                                        "rename " + temp + " " + MemoryFileSystem::kScorePath};
   EXPECT_EQ(fs.log, expected);
 }
@@ -209,8 +211,8 @@ TEST_F(ScoreFileTest, WithoutANewFileBesideItTheSaveWritesInPlace) {
   fs.folderWritable = false;
   saveTopTen(fs, h, kNewTable);
   EXPECT_EQ(plainText(file()), kNewTable);
-  std::vector<std::string> expected = {std::string("create ") + MemoryFileSystem::kScorePath,
-                                       std::string("close ") + MemoryFileSystem::kScorePath};
+  const std::string top = MemoryFileSystem::kScorePath;
+  std::vector<std::string> expected = {"open " + top, "close " + top, "create " + top, "close " + top};
   EXPECT_EQ(fs.log, expected);
 
   // In place there is nothing to fall back on: a failed write leaves it cut.
@@ -299,7 +301,9 @@ TEST_F(ScoreFileTest, EachFailedOperationLeavesAValidTableLoadable) {
       {LoadInvalid,
        "load of a 42-byte file",
        {Op::Open, Op::Size, Op::Close, Op::Create, Op::Write, Op::Close}},
-      {Save, "save", {Op::Create, Op::Write, Op::Flush, Op::Close, Op::Rename}},
+      {Save,
+       "save",
+       {Op::Open, Op::Size, Op::Read, Op::Close, Op::Create, Op::Write, Op::Flush, Op::Close, Op::Rename}},
       {Rewrite,
        "flag rewrite",
        {Op::Open, Op::Size, Op::Read, Op::Close, Op::Create, Op::Write, Op::Flush, Op::Close, Op::Rename}},
@@ -369,8 +373,10 @@ TEST_F(ScoreFileTest, EachFailedOperationLeavesAValidTableLoadable) {
             case Save:
               EXPECT_EQ(folder.files[path], before) << "the old table stays whole";
               EXPECT_EQ(next.TopNamesText, kStoredNames);
-              if (op == Op::Create) {
-                EXPECT_EQ(s.ScoreText, u"1") << "a failed create changes nothing";
+              // Before the new file is made the save only reads what is stored.
+              if (op == Op::Open || op == Op::Size || op == Op::Read || op == Op::Create ||
+                  (op == Op::Close && nth == 0)) {
+                EXPECT_EQ(s.ScoreText, u"1") << "a failure before the write changes nothing";
               } else {
                 HostStrings plain = s;
                 plain.ScrambleScoreText();
@@ -400,6 +406,67 @@ TEST_F(ScoreFileTest, AWriteCutHalfwayStillLeavesThePreviousTableForTheNextStart
   // Then the disk has room again: the next save goes through whole.
   saveTopTen(fs, h, kNewTable);
   EXPECT_EQ(nextStart().TopNamesText, kNewNames);
+}
+
+// Two programs that loaded the same table save one after the other: the
+// second finds the file changed and stores the ten best of both, a stored
+// row before a new one of equal score; a row both tables held from the start
+// is kept once. The merged table is handed back for the movie to show.
+TEST(ScoreFileMerge, ASecondSaverKeepsTheFirstSaversRecord) {
+  MemoryFileSystem fs;
+  fs.files[MemoryFileSystem::kScorePath] = scrambledFile(kStoredTable);
+  HostStrings a, b;
+  a.ScoreFilePath = b.ScoreFilePath = MemoryFileSystem::kScorePath;
+  loadScoreFile(fs, a);
+  loadScoreFile(fs, b);
+  const auto row = [](std::vector<std::u16string> names, std::vector<std::u16string> scores,
+                      const std::u16string& flag) { return tableText(names, scores, flag); };
+  const std::u16string amy =
+      row({u"Ann", u"Bo", u"Cy", u"Amy", u"Di", u"Ed", u"Flo", u"Gus", u"Hal", u"Ida"},
+          {u"900", u"800", u"700", u"650", u"600", u"500", u"400", u"300", u"200", u"100"}, u"0");
+  const std::u16string bob =
+      row({u"Ann", u"Bo", u"Cy", u"Bob", u"Di", u"Ed", u"Flo", u"Gus", u"Hal", u"Ida"},
+          {u"900", u"800", u"700", u"650", u"600", u"500", u"400", u"300", u"200", u"100"}, u"1");
+  // A's movie knows nothing of Bob when it saves its next record.
+  const std::u16string art =
+      row({u"Art", u"Ann", u"Bo", u"Cy", u"Amy", u"Di", u"Ed", u"Flo", u"Gus", u"Hal"},
+          {u"1000", u"900", u"800", u"700", u"650", u"600", u"500", u"400", u"300", u"200"}, u"0");
+  struct Step {
+    HostStrings* saver;
+    std::u16string sent;
+    std::u16string stored;                // the file's plain text afterwards
+    std::optional<std::u16string> shown;  // the names handed back, when merged
+  } steps[] = {
+      {&a, amy, amy, std::nullopt},  // nobody else saved: stored as sent
+      {&b, bob,
+       row({u"Ann", u"Bo", u"Cy", u"Amy", u"Bob", u"Di", u"Ed", u"Flo", u"Gus", u"Hal"},
+           {u"900", u"800", u"700", u"650", u"650", u"600", u"500", u"400", u"300", u"200"}, u"1"),
+       u"Ann|Bo|Cy|Amy|Bob|Di|Ed|Flo|Gus|Hal"},
+      {&a, art,
+       row({u"Art", u"Ann", u"Bo", u"Cy", u"Amy", u"Bob", u"Di", u"Ed", u"Flo", u"Gus"},
+           {u"1000", u"900", u"800", u"700", u"650", u"650", u"600", u"500", u"400", u"300"}, u"0"),
+       u"Art|Ann|Bo|Cy|Amy|Bob|Di|Ed|Flo|Gus"},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(utf16ToWtf8(st.sent));
+    std::optional<TopTen> merged = saveTopTen(fs, *st.saver, st.sent);
+    EXPECT_EQ(plainText(fs.files[MemoryFileSystem::kScorePath]), st.stored);
+    ASSERT_EQ(merged.has_value(), st.shown.has_value());
+    if (merged) {
+      EXPECT_EQ(merged->names, *st.shown);
+    }
+  }
+}
+
+TEST(ScoreFileMerge, AFileThatIsNoTableIsReplacedAsSent) {
+  MemoryFileSystem fs;
+  fs.files[MemoryFileSystem::kScorePath] = scrambledFile(kStoredTable);
+  HostStrings h;
+  h.ScoreFilePath = MemoryFileSystem::kScorePath;
+  loadScoreFile(fs, h);
+  fs.files[MemoryFileSystem::kScorePath] = scrambledFile(u"no|table");
+  EXPECT_EQ(saveTopTen(fs, h, kNewTable), std::nullopt);
+  EXPECT_EQ(plainText(fs.files[MemoryFileSystem::kScorePath]), kNewTable);
 }
 
 }  // namespace

@@ -156,7 +156,9 @@ TEST_F(PosixFs, CreateWriteReadRoundTrip) {
 TEST_F(PosixFs, FullDiskIsDiskFull) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   int h;
-  ASSERT_EQ(files.openExisting("/dev/full", h), 0);
+  EXPECT_EQ(files.openExisting("/dev/full", h), 5) << "a device is no score file";
+  h = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(h, 0);
   EXPECT_EQ(files.write(h, "abcd", 4), 101);
   files.close(h);
 }

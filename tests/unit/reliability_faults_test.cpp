@@ -66,7 +66,10 @@ const Routine kRoutines[] = {
     {Kind::LoadBadShape,
      "LoadOfATextWithoutBars",
      {"open", "size", "read", "close", "create", "write", "close"}},
-    {Kind::Save, "SaveOfANewRecord", {"create", "write", "flush", "close", "rename"}},
+    // The save reads the stored table first, to take in what another program saved.
+    {Kind::Save,
+     "SaveOfANewRecord",
+     {"open", "size", "read", "close", "create", "write", "flush", "close", "rename"}},
     {Kind::Rewrite,
      "FlagRewriteAtClose",
      {"open", "size", "read", "close", "create", "write", "flush", "close", "rename"}},
@@ -231,8 +234,8 @@ INSTANTIATE_TEST_SUITE_P(ScoreFile, EveryFault, ::testing::ValuesIn(kRoutines),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // A failed replacement whose tidying fails too leaves its new file beside the
-// table: the next start still loads the table, and the next save goes over
-// the left-over file and leaves nothing behind.
+// table: the next start still loads the table, and the next save, under a
+// name of its own, neither minds the left-over file nor leaves one.
 TEST(SaveFaults, ALeftOverNewFileCostsNothing) {
   Folder folder;
   folder.store(scrambledFile(kStored));
@@ -240,14 +243,16 @@ TEST(SaveFaults, ALeftOverNewFileCostsNothing) {
                          "start\nframe 5\nset maxscore 5000\nset maxname Zed\nfail rename 5\nfail remove 5\n"
                          "call showTopTen\n");
   EXPECT_EQ(failed.lines("> dialog "), std::vector<std::string>{"Bipit | File access denied."});
-  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"bipit.top", "bipit.top.new"}));
+  std::vector<std::string> left = folder.entries();
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_TRUE(left[1].starts_with("bipit.top.new.")) << left[1];
   EXPECT_EQ(plainText(folder.bytes()), kStored);
 
   Outcome saved =
       drive(folder, "start\nhost\nframe 5\nset maxscore 5000\nset maxname Zed\ncall showTopTen\n");
   EXPECT_EQ(saved.value("TopNamesText"), kStoredNames);
   EXPECT_TRUE(saved.lines("> dialog ").empty());
-  EXPECT_EQ(folder.entries(), std::vector<std::string>{"bipit.top"});
+  EXPECT_EQ(folder.entries(), left);
   EXPECT_EQ(plainText(folder.bytes()), kSaved);
 }
 

@@ -38,4 +38,34 @@ TEST_F(StageEdge, TheSpareColumnStaysBlackAtEveryDensity) {
   }
 }
 
+// A text taller than any image cairo can make (without usable fonts a field
+// measures about a million pixels): its image fails, the frame is drawn
+// without it and without reading the failed image, and a focused field still
+// shows its caret.
+TEST_F(StageEdge, ATextTooTallForAnImageShowsNothingAndBreaksNothing) {
+  rt::Symbol& s = lib.define("tall");
+  s.frames.resize(1);
+  s.fields.push_back({.var = "t", .x = 0, .y = 0, .w = 300, .h = 24, .multiline = true, .input = true});
+  rt::Symbol& panel = lib.define("sidepanel");
+  panel.frames.resize(1);
+  panel.frames[0].picture = assets::SidePanel;
+  player.start();
+  player.tick();
+  player.root().attachMovie("sidepanel", "p", 1).moveTo(605, 3);
+  rt::ClipRef tall = player.root().attachMovie("tall", "f", 2);
+  tall.moveTo(10, 10);
+  std::string text;
+  for (int i = 0; i < 2500; ++i) text += "line\n";  // some 45,000 px
+  tall.setVar("t", text + "end");
+  for (bool focused : {false, true}) {
+    SCOPED_TRACE(focused);
+    if (focused) player.setFocus(tall, "t");
+    render::Renderer r(1.0);
+    ASSERT_TRUE(r.render(player));
+    EXPECT_NE(pixelAt(r, 700, 100), 0u) << "the rest of the stage is drawn";
+    EXPECT_EQ(pixelAt(r, 100, 40), 0u) << "no text where the image could not be made";
+    r.render(player);  // the failed image is not made again, nor read
+  }
+}
+
 }  // namespace

@@ -165,9 +165,30 @@ TEST_F(KeyTextTest, TypedTextStopsAtTheLimitCountedInUtf16Units) {
             "c");
 }
 
-TEST_F(KeyTextTest, ControlCharactersAreNoText) {
-  player.textInput("a\tb\x7F\n");
-  EXPECT_EQ(text(), "ab");
+TEST_F(KeyTextTest, ControlCharactersAndSeparatorsAreNoText) {
+  struct Case {
+    const char* typed;
+    const char* kept;
+  } cases[] = {
+      {"a\tb\x7F\n", "ab"},  // C0 and DEL
+      {"a\xC2\x85"
+       "b\xC2\x9B"
+       "c\xC2\x80",
+       "abc"},  // C1: NEL, CSI, the first
+      {"a\xE2\x80\xA8"
+       "b\xE2\x80\xA9",
+       "ab"},  // line and paragraph separators
+      // Just outside those ranges stays: no-break space, a combining mark,
+      // Hebrew, and the mark before the separators.
+      {"\xC2\xA0\xCC\x81", "\xC2\xA0\xCC\x81"},
+      {"\xD7\xA9\xE2\x80\xA7", "\xD7\xA9\xE2\x80\xA7"},
+  };
+  for (const Case& c : cases) {
+    f.setVar("t", "");
+    player.setFocus(f, "t");
+    player.textInput(c.typed);
+    EXPECT_EQ(text(), c.kept) << c.typed;
+  }
 }
 
 TEST_F(KeyTextTest, EditingKeysMoveTheCaretByCharacters) {

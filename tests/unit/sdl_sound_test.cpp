@@ -1,0 +1,87 @@
+// The SDL sound device's life cycle: opened once, silent without a device
+// (and the audio subsystem left up), paused while nothing plays and resumed
+// by a start. SDL's disk driver stands in for a sound card.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/sdl/Sound.h"
+
+using platform::sdl::SdlSound;
+
+namespace {
+
+class SdlSoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    wake_ = SDL_RegisterEvents(1);
+  }
+  void TearDown() override { SDL_Quit(); }
+
+  static void writeTo(const char* file) { setenv("SDL_DISKAUDIOFILE", file, 1); }
+  Uint32 wake_ = 0;
+};
+
+// Reports of `sound` until `token` ends, or an empty list after three seconds.
+std::vector<int> waitForEnd(SdlSound& sound, int token) {
+  std::vector<int> all;
+  for (int waited = 0; waited < 3000; waited += 5) {
+    for (int t : sound.takeFinished()) all.push_back(t);
+    for (int t : all)
+      if (t == token) return all;
+    SDL_Delay(5);
+  }
+  return {};
+}
+
+}  // namespace
+
+TEST_F(SdlSoundTest, WithoutADeviceTheGameGoesOnSilentAndTheSubsystemStaysUp) {
+  writeTo("/nonexistent/folder/audio.raw");  // the disk driver cannot open it
+  SdlSound sound(wake_);
+  EXPECT_FALSE(sound.open());
+  EXPECT_EQ(sound.device(), 0u);
+  EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "shutting audio down after the failed open blocks";
+  EXPECT_EQ(sound.play("fallsnd"), 0);
+  sound.stopAll();
+  EXPECT_TRUE(sound.takeFinished().empty());
+}
+
+TEST_F(SdlSoundTest, TheDeviceIsPausedWhileNothingPlays) {
+  writeTo("/dev/null");
+  SdlSound sound(wake_);
+  ASSERT_TRUE(sound.open());
+  ASSERT_NE(sound.device(), 0u);
+  EXPECT_EQ(SDL_GetAudioDeviceStatus(sound.device()), SDL_AUDIO_PAUSED) << "nothing plays yet";
+
+  int token = sound.play("fallsnd");
+  ASSERT_GT(token, 0);
+  EXPECT_EQ(SDL_GetAudioDeviceStatus(sound.device()), SDL_AUDIO_PLAYING) << "resumed by the start itself";
+  EXPECT_EQ(waitForEnd(sound, token), std::vector<int>{token}) << "the sound ends and is reported once";
+  EXPECT_EQ(SDL_GetAudioDeviceStatus(sound.device()), SDL_AUDIO_PAUSED) << "paused once the last sound ended";
+
+  // Two at once: the first to end leaves the other playing.
+  int longer = sound.play("cannonsnd");
+  int shorter = sound.play("explodesnd");
+  ASSERT_GT(longer, 0);
+  ASSERT_GT(shorter, 0);
+  waitForEnd(sound, shorter);
+  EXPECT_EQ(SDL_GetAudioDeviceStatus(sound.device()), SDL_AUDIO_PLAYING) << "one sound still plays";
+  sound.stopAll();
+  EXPECT_EQ(SDL_GetAudioDeviceStatus(sound.device()), SDL_AUDIO_PLAYING) << "a stop fades out first";
+  for (int waited = 0; waited < 1000 && SDL_GetAudioDeviceStatus(sound.device()) != SDL_AUDIO_PAUSED;
+       waited += 5) {
+    sound.takeFinished();
+    SDL_Delay(5);
+  }
+  EXPECT_EQ(SDL_GetAudioDeviceStatus(sound.device()), SDL_AUDIO_PAUSED) << "stopped and faded: nothing plays";
+
+  int again = sound.play("bleep3snd");
+  ASSERT_GT(again, 0);
+  EXPECT_EQ(SDL_GetAudioDeviceStatus(sound.device()), SDL_AUDIO_PLAYING) << "a start after a stop resumes";
+}

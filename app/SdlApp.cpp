@@ -94,6 +94,8 @@ platform::Services SdlApp::services() {
 }
 
 void SdlApp::show(host::Program& program, bool whole) {
+  // Straight into the window's own pixels: no second picture beside them.
+  whole |= renderer_->drawInto(window_.canvas());
   if (renderer_->render(program.stage()) || whole) window_.present(renderer_->frame(whole));
 }
 
@@ -131,11 +133,8 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
     }
     if (window_.handle(e.window)) {
       double scale = window_.pixelScale();
-      if (scale != renderer_->scale()) {
-        renderer_ = std::make_unique<render::Renderer>(scale);
-        renderer_->render(program.stage());
-      }
-      window_.present(renderer_->frame(true));
+      if (scale != renderer_->scale()) renderer_ = std::make_unique<render::Renderer>(scale);
+      show(program, true);
     }
     return;
   }

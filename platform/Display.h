@@ -33,4 +33,13 @@ struct Frame {
   bool whole = false;
 };
 
+// Pixels a window lends to be drawn into in place, so that no picture is
+// kept beside its own: the layout of a Frame, writable. Null pixels: it has
+// none to lend (a format other than four bytes a pixel, no surface).
+struct Canvas {
+  uint8_t* pixels = nullptr;
+  int width = 0, height = 0;
+  int stride = 0;
+};
+
 }  // namespace platform

@@ -129,6 +129,7 @@ constexpr size_t kKeepAtLeast = 64;
 constexpr double kMsPerPixel = 0.00015;
 // Pictures of fewer stage pixels than this (about 1 ms to draw) are never cut into bands.
 constexpr double kBandAbove = 20000;
+constexpr int kLeastBandRows = 16;
 
 pixman_color_t premultiplied(unsigned rgb, double alpha) {
   auto ch = [&](int shift) {
@@ -143,7 +144,8 @@ struct Renderer::Impl {
   double scale;
   int width, height;
   cairo_surface_t* image;
-  pixman_image_t* frame;  // the image's pixels, for compositing
+  uint8_t* canvas = nullptr;  // the pixels lent to draw into, or null: the image's own
+  pixman_image_t* frame;      // the image's pixels, for compositing
   std::vector<Rect> damage;
   bool drawn = false;
   bool whole = true;  // the next frame redraws everything
@@ -178,6 +180,19 @@ struct Renderer::Impl {
     for (auto& [k, t] : texts) release(t);
     pixman_image_unref(frame);
     cairo_surface_destroy(image);
+  }
+
+  // The image on `pixels` (stride bytes a row), or on pixels of its own.
+  void setImage(uint8_t* pixels, int stride) {
+    pixman_image_unref(frame);
+    cairo_surface_destroy(image);
+    canvas = pixels;
+    image = pixels ? cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride)
+                   : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    frame = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height,
+                                     reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image)),
+                                     cairo_image_surface_get_stride(image));
+    whole = true;
   }
 
   static void release(TextEntry& t) {
@@ -312,7 +327,10 @@ struct Renderer::Impl {
         auto start = Clock::now();
         double left = Ms(end - start).count();
         if (left <= 0) return true;
-        int rows = std::max(1, static_cast<int>(left / std::max(msPerRow, 1e-6)));
+        // A band redraws the whole picture's outline under its clip, so a
+        // thin one costs nearly as much as a thick one.
+        int rows = std::max(static_cast<int>(kLeastBandRows * scale),
+                            static_cast<int>(left / std::max(msPerRow, 1e-6)));
         // Small pictures are drawn whole: cairo composites glyphs cut by a
         // band edge a little differently, and they fit any pause anyway.
         assets::Bounds b = assets::bounds(id);
@@ -733,6 +751,16 @@ bool Renderer::render(const rt::Player& player) {
 }
 
 void Renderer::invalidate() { impl_->whole = true; }
+
+bool Renderer::drawInto(const platform::Canvas& c) {
+  Impl& m = *impl_;
+  bool fits =
+      c.pixels && c.width == m.width && c.height == m.height && c.stride >= m.width * 4 && c.stride % 4 == 0;
+  uint8_t* pixels = fits ? c.pixels : nullptr;
+  if (pixels == m.canvas && (!pixels || c.stride == stride())) return false;
+  m.setImage(pixels, fits ? c.stride : 0);
+  return true;
+}
 
 bool Renderer::prepare(double ms) { return impl_->prepare(ms); }
 

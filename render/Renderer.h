@@ -37,6 +37,11 @@ class Renderer {
   const std::vector<Rect>& damage() const;
   // The next render() redraws the whole image, whether the stage changed or not.
   void invalidate();
+  // Draws from now on into `canvas` (the window's own pixels) instead of an
+  // image of its own, or back into its own when the canvas is null or not of
+  // the image's size. True when that changed where it draws: the next
+  // render() redraws the whole image there.
+  bool drawInto(const platform::Canvas& canvas);
   // Spends about `ms` milliseconds drawing ahead the pictures of what the
   // last rendered player names as coming up (Player::upcoming), so that none
   // is drawn for the first time in the middle of a frame; a large picture is

@@ -75,6 +75,15 @@ bool MainWindow::handle(const SDL_WindowEvent& e) {
   }
 }
 
+Canvas MainWindow::canvas() {
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  // Four bytes a pixel, blue first in memory as the renderer writes them.
+  if (!s || !s->pixels || SDL_MUSTLOCK(s) ||
+      (s->format->format != SDL_PIXELFORMAT_RGB888 && s->format->format != SDL_PIXELFORMAT_ARGB8888))
+    return {};
+  return Canvas{static_cast<uint8_t*>(s->pixels), s->w, s->h, s->pitch};
+}
+
 void MainWindow::present(const Frame& f) {
   SDL_Surface* s = SDL_GetWindowSurface(window_);
   if (!s || !f.pixels) return;
@@ -91,13 +100,15 @@ void MainWindow::present(const Frame& f) {
   }
   if (rects.empty()) return;
   const int bpp = s->format->BytesPerPixel;
-  for (const SDL_Rect& q : rects) {
-    const uint8_t* src = f.pixels + size_t(q.y) * size_t(f.stride) + size_t(q.x) * 4;
-    uint8_t* dst =
-        static_cast<uint8_t*>(s->pixels) + size_t(q.y) * size_t(s->pitch) + size_t(q.x) * size_t(bpp);
-    // The picture is opaque, so premultiplied ARGB is plain ARGB here.
-    SDL_ConvertPixels(q.w, q.h, SDL_PIXELFORMAT_ARGB8888, src, f.stride, s->format->format, dst, s->pitch);
-  }
+  // Drawn in place (canvas()): nothing to copy.
+  if (f.pixels != s->pixels)
+    for (const SDL_Rect& q : rects) {
+      const uint8_t* src = f.pixels + size_t(q.y) * size_t(f.stride) + size_t(q.x) * 4;
+      uint8_t* dst =
+          static_cast<uint8_t*>(s->pixels) + size_t(q.y) * size_t(s->pitch) + size_t(q.x) * size_t(bpp);
+      // The picture is opaque, so premultiplied ARGB is plain ARGB here.
+      SDL_ConvertPixels(q.w, q.h, SDL_PIXELFORMAT_ARGB8888, src, f.stride, s->format->format, dst, s->pitch);
+    }
   SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
 }
 

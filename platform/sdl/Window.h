@@ -28,6 +28,10 @@ class MainWindow {
   // Copies the frame into the window: the parts it names as changed, or all
   // of it.
   void present(const Frame& f);
+  // The window's own pixels, to be drawn into in place; null when its
+  // surface is of another format. Valid until the surface changes (a change
+  // of size): ask again before each drawing.
+  Canvas canvas();
   // A window event of this window. Undoes any change of size; returns true
   // when the picture must be shown whole again.
   bool handle(const SDL_WindowEvent& e);

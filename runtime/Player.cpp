@@ -231,20 +231,28 @@ std::vector<ClipRef> Player::snapshot(bool (*want)(const Clip&)) {
   return picked.size() > 1 ? displayOrder(picked) : picked;
 }
 
+// A tick runs in three named phases, in this order: which clips' handlers are
+// due is fixed first, then every timeline advances (running frame scripts),
+// then the due handlers run. So every frame script of a frame acts before
+// any onEnterFrame of that frame.
 void Player::tick() {
   if (!started_) return;
   Guard guard(*this);
-  // The handlers due this frame are those in place when the frame begins: one
-  // installed or replaced by a frame script below first runs at the next frame.
-  struct Due {
-    ClipRef clip;
-    uint32_t version;
-  };
-  std::vector<Due> due;
+  std::vector<DueHandler> due = dueHandlers();
+  advanceTimelines();
+  runEnterFrame(due);
+}
+
+// The handlers due this frame are those in place when the frame begins: one
+// installed or replaced by a frame script first runs at the next frame.
+std::vector<Player::DueHandler> Player::dueHandlers() {
+  std::vector<DueHandler> due;
   for (ClipRef& r : snapshot(wantsEnterFrame))
     due.push_back({r, r.get()->handlerVersion[size_t(Event::EnterFrame)]});
+  return due;
+}
 
-  // Phase 1: advance timelines.
+void Player::advanceTimelines() {
   for (ClipRef& r : snapshot(wantsAdvance)) {
     Clip* c = r.get();
     if (!c || !wantsAdvance(*c)) continue;
@@ -252,8 +260,10 @@ void Player::tick() {
     if (next > c->totalFrames()) next = 1;
     if (next != c->frame) enterFrame(*c, next);
   }
-  // Phase 2: onEnterFrame handlers.
-  for (Due& d : due) {
+}
+
+void Player::runEnterFrame(const std::vector<DueHandler>& due) {
+  for (const DueHandler& d : due) {
     Clip* c = d.clip.get();
     if (!c || c->handlerVersion[size_t(Event::EnterFrame)] != d.version) continue;
     Script fn = c->handlers[size_t(Event::EnterFrame)].fn;  // the handler may replace itself
@@ -305,23 +315,20 @@ void Player::buttonLook(ClipRef c, int look) {
   }
 }
 
-void Player::setHover(ClipRef under) {
-  if (under == hover_) return;
-  ClipRef old = hover_;
-  hover_ = under;
-  if (old) {
-    buttonLook(old, 1);
-    fire(old, Event::RollOut);
-  }
-  if (under) {
-    buttonLook(under, 2);
-    fire(under, Event::RollOver);
+void Player::pointerInput(PointerInput in, const ClipRef& under) {
+  ButtonStep<ClipRef> step = buttonTransition(pointer_, in, under);
+  pointer_ = step.state;
+  for (size_t i = 0; i < step.count; ++i) {
+    const ButtonEffect<ClipRef>& e = step.effects[i];
+    if (e.showLook) buttonLook(e.clip, static_cast<int>(e.look));
+    fire(e.clip, e.event);
   }
 }
 
 void Player::updateCursor() {
-  Clip* h = (mouseIsDown_ ? pressed_ : hover_).get();
-  bool hand = h && (h->symbol->button || h->useHandCursor) && (!mouseIsDown_ || hover_ == pressed_);
+  const PointerState<ClipRef>& p = pointer_;
+  Clip* h = (p.down ? p.pressed : p.hover).get();
+  bool hand = h && (h->symbol->button || h->useHandCursor) && (!p.down || p.hover == p.pressed);
   svc_->pointer.setCursor(hand ? platform::Cursor::Hand : platform::Cursor::Arrow);
 }
 
@@ -329,21 +336,7 @@ void Player::mouseMove(double x, double y) {
   Guard guard(*this);
   mx_ = x;
   my_ = y;
-  ClipRef under = hitTest(x, y);
-  if (!mouseIsDown_) {
-    setHover(under);
-  } else if (ClipRef p = pressed_) {
-    // While a press is held only the pressed button hears about the pointer.
-    if (under == p && !(hover_ == p)) {
-      hover_ = p;
-      buttonLook(p, 3);
-      fire(p, Event::DragOver);
-    } else if (!(under == p) && hover_ == p) {
-      hover_ = ClipRef();
-      buttonLook(p, 1);
-      fire(p, Event::DragOut);
-    }
-  }
+  pointerInput(PointerInput::Move, hitTest(x, y));
   updateCursor();
 }
 
@@ -358,32 +351,18 @@ void Player::mouseDown(double x, double y) {
   Guard guard(*this);
   mouseMove(x, y);
   fireAll(Event::MouseDown);
-  mouseIsDown_ = true;
-  if (ClipRef h = hover_) {
-    pressed_ = h;
-    buttonLook(h, 3);
-    fire(h, Event::Press);
-  }
+  pointerInput(PointerInput::Press);
   updateCursor();
 }
 
 void Player::mouseUp(double x, double y) {
   Guard guard(*this);
   mouseMove(x, y);
-  mouseIsDown_ = false;
-  ClipRef p = pressed_;
-  pressed_ = ClipRef();
-  if (p) {
-    if (hover_ == p) {
-      buttonLook(p, 2);
-      fire(p, Event::Release);
-    } else {
-      fire(p, Event::ReleaseOutside);
-    }
-  }
-  // What is under the pointer now may have changed under the release.
-  hover_ = hover_.get() ? hover_ : ClipRef();
-  setHover(hitTest(mx_, my_));
+  pointerInput(PointerInput::Release);
+  // What is under the pointer now may have changed under the release; a
+  // button that left the stage is no longer under it.
+  if (!pointer_.hover.get()) pointer_.hover = ClipRef();
+  pointerInput(PointerInput::Move, hitTest(mx_, my_));
   updateCursor();
 }
 

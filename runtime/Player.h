@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Button.h"
 #include "runtime/Clip.h"
 #include "runtime/Library.h"
 
@@ -186,7 +187,16 @@ class Player {
     }
     Player& p;
   };
-  void setHover(ClipRef c);
+  // The phases of tick(), in their order.
+  struct DueHandler {
+    ClipRef clip;
+    uint32_t version;
+  };
+  std::vector<DueHandler> dueHandlers();
+  void advanceTimelines();
+  void runEnterFrame(const std::vector<DueHandler>& due);
+  // One pointer input through the buttons' transition, its effects applied.
+  void pointerInput(PointerInput in, const ClipRef& under = ClipRef());
   void fire(ClipRef c, Event e);
   void buttonLook(ClipRef c, int look);
   void sweep();
@@ -209,8 +219,7 @@ class Player {
 
   // Pointer and button state.
   double mx_ = -1, my_ = -1;
-  bool mouseIsDown_ = false;
-  ClipRef hover_, pressed_;
+  PointerState<ClipRef> pointer_;
 
   std::vector<ClipRef> active_;  // clips that play, or carry frame, key or mouse handlers
   int busy_ = 0;                 // entry depth; the sweep waits for 0

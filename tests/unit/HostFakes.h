@@ -199,4 +199,10 @@ inline std::u16string tableText(const std::vector<std::u16string>& names,
   return t + flag;
 }
 
+// A stored table that is not the default one, and its names.
+inline const std::u16string kStoredTable =
+    tableText({u"Ann", u"Bo", u"Cy", u"Di", u"Ed", u"Flo", u"Gus", u"Hal", u"Ida", u"Jo"},
+              {u"900", u"800", u"700", u"600", u"500", u"400", u"300", u"200", u"100", u"50"}, u"0");
+inline const std::u16string kStoredNames = u"Ann|Bo|Cy|Di|Ed|Flo|Gus|Hal|Ida|Jo";
+
 }  // namespace host_test

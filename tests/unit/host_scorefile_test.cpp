@@ -20,12 +20,6 @@ const std::u16string kDefaultNames =
     u"Author|<empty>|<empty>|<empty>|<empty>|<empty>|<empty>|<empty>|<empty>|<empty>";
 const std::u16string kDefaultScores = u"26121|0|0|0|0|0|0|0|0|0";
 
-// A stored table that is not the default one.
-const std::u16string kStoredTable =
-    tableText({u"Ann", u"Bo", u"Cy", u"Di", u"Ed", u"Flo", u"Gus", u"Hal", u"Ida", u"Jo"},
-              {u"900", u"800", u"700", u"600", u"500", u"400", u"300", u"200", u"100", u"50"}, u"0");
-const std::u16string kStoredNames = u"Ann|Bo|Cy|Di|Ed|Flo|Gus|Hal|Ida|Jo";
-
 // The table the movie sends in the save tests.
 const std::u16string kNewTable =
     tableText({u"Zed", u"Ann", u"Bo", u"Cy", u"Di", u"Ed", u"Flo", u"Gus", u"Hal", u"Ida"},
@@ -67,6 +61,7 @@ TEST(ScoreFilePath, LiesInTheProgramsFolder) {
   EXPECT_EQ(scoreFilePath("/usr/games/bipit/bipit"), "/usr/games/bipit/bipit.top");
   EXPECT_EQ(scoreFilePath("/bipit"), "/bipit.top");
   EXPECT_EQ(scoreFilePath("bipit"), "bipit.top");
+  EXPECT_EQ(scoreFilePath("/home/a/.local/share/bipit/"), "/home/a/.local/share/bipit/bipit.top");
 }
 
 TEST(ScrambleScoreText, MixesEachUnitWithItsPositionAndUndoesItself) {
@@ -278,6 +273,22 @@ TEST_F(ScoreFileTest, FlagRewriteWorksOnWhateverTheFileHoldsAtClose) {
     EXPECT_EQ(folder.files.size(), 1u);
     EXPECT_EQ(folder.openHandles(), 0u);
   }
+}
+
+// A file too short to hold a flag is left alone, but its close is still
+// checked like every other operation.
+TEST_F(ScoreFileTest, FlagRewriteOfAFileTooShortReportsAFailedClose) {
+  std::vector<std::string> got;
+  for (const char* before : {"", "\x55"}) {
+    MemoryFileSystem folder;
+    folder.files[MemoryFileSystem::kScorePath] = before;
+    folder.fail(Op::Close, 5);
+    HostStrings s;
+    s.ScoreFilePath = MemoryFileSystem::kScorePath;
+    got.push_back(std::to_string(failure([&] { rewriteSoundFlag(folder, s, u"0"); }).value_or(0)) + " " +
+                  std::to_string(folder.openHandles()));
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"5 0", "5 0"}));
 }
 
 TEST_F(ScoreFileTest, FlagRewriteOfAMissingFileFails) {

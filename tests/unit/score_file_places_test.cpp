@@ -22,6 +22,7 @@
 #include "host/ScoreFile.h"
 #include "platform/posix/PosixFileSystem.h"
 
+using host_test::kStoredNames;
 using host_test::plainText;
 using host_test::scrambledFile;
 using host_test::tableText;
@@ -30,10 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::u16string kStored =
-    tableText({u"Ann", u"Bo", u"Cy", u"Di", u"Ed", u"Flo", u"Gus", u"Hal", u"Ida", u"Jo"},
-              {u"900", u"800", u"700", u"600", u"500", u"400", u"300", u"200", u"100", u"50"}, u"0");
-const std::u16string kStoredNames = u"Ann|Bo|Cy|Di|Ed|Flo|Gus|Hal|Ida|Jo";
 const std::u16string kSaved =
     tableText({u"Zed", u"Ann", u"Bo", u"Cy", u"Di", u"Ed", u"Flo", u"Gus", u"Hal", u"Ida"},
               {u"5000", u"900", u"800", u"700", u"600", u"500", u"400", u"300", u"200", u"100"}, u"0");
@@ -160,7 +157,7 @@ TEST_F(ScorePlaces, WhatIsNoTableIsRefusedAndNothingIsWritten) {
 // A link to a table is the player's choice to keep it elsewhere: it is read,
 // and saved over where it leads; the link stays a link.
 TEST_F(ScorePlaces, ALinkToATableIsFollowed) {
-  writeAll(outside / "kept.top", scrambledFile(kStored));
+  writeAll(outside / "kept.top", scrambledFile(host_test::kStoredTable));
   fs::create_symlink(outside / "kept.top", top());
   host::loadScoreFile(files, h);
   EXPECT_EQ(h.TopNamesText, kStoredNames);
@@ -174,7 +171,7 @@ TEST_F(ScorePlaces, ALinkToATableIsFollowed) {
 // A link planted under the old temporary name is never written through, and
 // the save leaves nothing beside the table.
 TEST_F(ScorePlaces, APlantedLinkBesideTheTableIsNotWrittenThrough) {
-  writeAll(top(), scrambledFile(kStored));
+  writeAll(top(), scrambledFile(host_test::kStoredTable));
   writeAll(outside / "private", "mine alone");
   fs::create_symlink(outside / "private", game / "bipit.top.new");
   host::loadScoreFile(files, h);
@@ -188,7 +185,7 @@ TEST_F(ScorePlaces, APlantedLinkBesideTheTableIsNotWrittenThrough) {
 // A replacement keeps the old file's mode and group; a file of another owner
 // is written in place and stays theirs.
 TEST_F(ScorePlaces, TheFileKeepsItsModeGroupAndOwner) {
-  writeAll(top(), scrambledFile(kStored));
+  writeAll(top(), scrambledFile(host_test::kStoredTable));
   ASSERT_EQ(::chmod(top().c_str(), 0664), 0);
   const bool asRoot = ::geteuid() == 0;
   if (asRoot) {
@@ -206,12 +203,12 @@ TEST_F(ScorePlaces, TheFileKeepsItsModeGroupAndOwner) {
   if (!asRoot) GTEST_SKIP() << "another owner's file needs root to make";
   ASSERT_EQ(::chown(top().c_str(), 4343, 4242), 0);
   const ino_t inode = st.st_ino;
-  host::saveTopTen(files, h, kStored);
+  host::saveTopTen(files, h, host_test::kStoredTable);
   ASSERT_EQ(::stat(top().c_str(), &st), 0);
   EXPECT_EQ(st.st_ino, inode) << "written in place";
   EXPECT_EQ(st.st_uid, 4343u);
   EXPECT_EQ(st.st_gid, 4242u);
-  EXPECT_EQ(plainText(readAll(top())), kStored);
+  EXPECT_EQ(plainText(readAll(top())), host_test::kStoredTable);
   EXPECT_FALSE(fs::exists(root / "state" / "bipit") && !fs::is_empty(root / "state" / "bipit"))
       << "the journal goes once the table is whole";
 }
@@ -220,7 +217,7 @@ TEST_F(ScorePlaces, TheFileKeepsItsModeGroupAndOwner) {
 // the journal; the journal brings back a table cut by a crash, and one left
 // beside a whole table is dropped.
 TEST_F(ScorePlaces, TheJournalOfAWriteInPlace) {
-  writeAll(top(), scrambledFile(kStored));
+  writeAll(top(), scrambledFile(host_test::kStoredTable));
   std::string journal;
   ASSERT_EQ(files.journalPath(top().string(), journal, true), 0);
   EXPECT_EQ(fs::path(journal).parent_path(), root / "state" / "bipit");
@@ -235,7 +232,7 @@ TEST_F(ScorePlaces, TheJournalOfAWriteInPlace) {
   EXPECT_FALSE(fs::exists(journal));
 
   // A crash before the write began: the table is whole and stays.
-  writeAll(journal, top().string() + '\0' + scrambledFile(kStored));
+  writeAll(journal, top().string() + '\0' + scrambledFile(host_test::kStoredTable));
   host::HostStrings again;
   again.ScoreFilePath = top().string();
   host::loadScoreFile(files, again);
@@ -249,8 +246,8 @@ TEST_F(ScorePlaces, TheJournalOfAWriteInPlace) {
     fs::permissions(game, fs::perms::owner_read | fs::perms::owner_exec);
   }
   ASSERT_FALSE(files.canReplaceAtomically(top().string()));
-  host::saveTopTen(files, again, kStored);
-  EXPECT_EQ(plainText(readAll(top())), kStored);
+  host::saveTopTen(files, again, host_test::kStoredTable);
+  EXPECT_EQ(plainText(readAll(top())), host_test::kStoredTable);
   EXPECT_FALSE(fs::exists(journal));
   EXPECT_EQ(snapshot(game), "bipit.top: " + readAll(top()) + "\n");
 }
@@ -273,7 +270,7 @@ TEST_F(ScorePlaces, AHugeFileIsNeverReadWhole) {
 // Two programs on one folder, each through the driver: the second's save
 // keeps the first's record, and its table on screen shows both.
 TEST_F(ScorePlaces, TheTableOnScreenShowsAMerge) {
-  writeAll(top(), scrambledFile(kStored));
+  writeAll(top(), scrambledFile(host_test::kStoredTable));
   std::ostringstream outA, outB, err;
   driver::Session a(outA, err), b(outB, err);
   for (driver::Session* s : {&a, &b})

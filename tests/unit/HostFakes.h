@@ -32,6 +32,8 @@ class MemoryFileSystem : public platform::FileSystem {
   std::set<std::string> readOnly;            // files that refuse to be written
   bool folderWritable = true;                // new files may be made, names changed
   std::vector<std::string> log;              // "create /games/bipit/bipit.top.new", ...
+  std::set<std::string> inPlace;             // files that may be written but not renamed over
+  std::string journal;                       // the journal of a write in place; empty: none kept
 
   // The (skip + 1)-th operation of kind `op` from now fails with `code`. A
   // failed read or write moves half of its bytes first; a failed close still
@@ -106,7 +108,11 @@ class MemoryFileSystem : public platform::FileSystem {
     return files.erase(path) ? 0 : 2;
   }
   bool canReplaceAtomically(const std::string& path) override {
-    return folderWritable && !readOnly.count(path);
+    return folderWritable && !readOnly.count(path) && !inPlace.count(path);
+  }
+  int journalPath(const std::string&, std::string& out, bool) override {
+    out = journal;
+    return 0;
   }
   std::string programPath() override { return kProgram; }
 

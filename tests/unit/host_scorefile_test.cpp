@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "HostFakes.h"
@@ -25,6 +26,13 @@ const std::u16string kNewTable =
     tableText({u"Zed", u"Ann", u"Bo", u"Cy", u"Di", u"Ed", u"Flo", u"Gus", u"Hal", u"Ida"},
               {u"1200", u"900", u"800", u"700", u"600", u"500", u"400", u"300", u"200", u"100"}, u"1");
 const std::u16string kNewNames = u"Zed|Ann|Bo|Cy|Di|Ed|Flo|Gus|Hal|Ida";
+
+std::u16string nextStartNames(MemoryFileSystem& fs) {
+  HostStrings next;
+  next.ScoreFilePath = MemoryFileSystem::kScorePath;
+  loadScoreFile(fs, next);
+  return next.TopNamesText;
+}
 
 class ScoreFileTest : public ::testing::Test {
  protected:
@@ -478,6 +486,251 @@ TEST(ScoreFileMerge, AFileThatIsNoTableIsReplacedAsSent) {
   fs.files[MemoryFileSystem::kScorePath] = scrambledFile(u"no|table");
   EXPECT_EQ(saveTopTen(fs, h, kNewTable), std::nullopt);
   EXPECT_EQ(plainText(fs.files[MemoryFileSystem::kScorePath]), kNewTable);
+}
+
+// A merge can bring two tables' long names together past what the load
+// takes: the longest name gives way one unit at a time (the highest row first
+// among equals), a surrogate pair whole, until the table fits exactly.
+TEST(ScoreFileMerge, TheLongestNameGivesWayUntilTheMergedTableFits) {
+  const std::u16string x100(100, u'x');
+  struct Case {
+    const char* what;
+    std::u16string first, second, added;  // the two top names stored, the name this program adds
+    size_t over;                          // units the merged table has beyond the limit
+    std::u16string firstAfter, secondAfter;
+  } cases[] = {
+      {"just fits", std::u16string(300, u'x'), u"yy", u"n", 0, std::u16string(300, u'x'), u"yy"},
+      {"one over", std::u16string(300, u'x'), u"yy", u"n", 1, std::u16string(299, u'x'), u"yy"},
+      {"the longer of two long names", std::u16string(181, u'x'), std::u16string(180, u'y'), u"n", 1,
+       std::u16string(180, u'x'), std::u16string(180, u'y')},
+      {"equal names", x100, std::u16string(100, u'y'), u"n", 1, std::u16string(99, u'x'),
+       std::u16string(100, u'y')},
+      {"pair to U+1F400", x100 + u"\U0001F400", u"y", u"n", 1, x100, u"y"},
+      {"pair to U+1F600", x100 + u"\U0001F600", u"y", u"n", 1, x100, u"y"},
+      {"pair to U+10FFFF", x100 + u"\U0010FFFF", u"y", u"n", 1, x100, u"y"},
+      {"U+D7FF", x100 + u"\uD7FF", u"y", u"n", 1, x100, u"y"},
+      {"U+E000", x100 + u"\uE000", u"y", u"n", 1, x100, u"y"},
+      {"a name that is one pair", u"\U0001F400", u"y", u"n", 1, u"", u"y"},
+      {"a name that is a lone low surrogate", std::u16string(1, char16_t(0xDC00)), u"y", u"n", 1, u"", u"y"},
+  };
+  const std::vector<std::u16string> lowNames = {u"c", u"d", u"e", u"f", u"g", u"h", u"i", u"j"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The other program's table; the third row's score is padded with zeros
+    // (the same number) to bring the merged table to the size wanted.
+    const auto stored = [&](const std::u16string& a, const std::u16string& b, const std::u16string& pad) {
+      std::vector<std::u16string> names = {a, b};
+      names.insert(names.end(), lowNames.begin(), lowNames.end());
+      return tableText(
+          names, {u"5000", u"4500", pad + u"900", u"800", u"700", u"600", u"500", u"400", u"300", u"200"},
+          u"0");
+    };
+    const size_t limit = 422;
+    const size_t bare = stored(c.first, c.second, u"").size();
+    ASSERT_LE(bare + c.added.size(), limit + c.over);
+    const std::u16string pad(limit + c.over - c.added.size() - bare, u'0');
+
+    MemoryFileSystem fs;
+    fs.files[MemoryFileSystem::kScorePath] = scrambledFile(kStoredTable);
+    HostStrings h;
+    h.ScoreFilePath = MemoryFileSystem::kScorePath;
+    loadScoreFile(fs, h);
+    fs.files[MemoryFileSystem::kScorePath] = scrambledFile(stored(c.first, c.second, pad));
+    const std::u16string mine =
+        tableText({c.added, u"Ann", u"Bo", u"Cy", u"Di", u"Ed", u"Flo", u"Gus", u"Hal", u"Ida"},
+                  {u"4000", u"900", u"800", u"700", u"600", u"500", u"400", u"300", u"200", u"100"}, u"1");
+    std::optional<TopTen> merged = saveTopTen(fs, h, mine);
+
+    std::vector<std::u16string> names = {c.firstAfter, c.secondAfter, c.added};
+    names.insert(names.end(), lowNames.begin(), lowNames.end() - 1);
+    const std::u16string expected = tableText(
+        names, {u"5000", u"4500", u"4000", pad + u"900", u"800", u"700", u"600", u"500", u"400", u"300"},
+        u"1");
+    EXPECT_EQ(plainText(fs.files[MemoryFileSystem::kScorePath]), expected);
+    ASSERT_TRUE(merged.has_value());
+    EXPECT_EQ(merged->names.substr(0, c.firstAfter.size() + 1), c.firstAfter + u"|");
+    EXPECT_EQ(nextStartNames(fs), merged->names) << "the next start takes the merged table";
+  }
+}
+
+constexpr const char* kJournal = "/home/player/.local/state/bipit/table-1";
+
+// A table of `units` code units in all, of the right shape: the first name
+// takes up the room.
+std::string scrambledTableOf(size_t units) {
+  std::u16string t = tableOfLength(units);
+  return scrambledFile(t);
+}
+
+// The load of a table cut by a crash while it was written in place takes the
+// journal's table when the journal is one this program wrote: the table's
+// path, a zero byte and a table of valid size, no longer than the longest
+// path allows. Any other journal is dropped and the cut table replaced by the
+// default, as without a journal.
+TEST_F(ScoreFileTest, ACutTableComesBackFromAJournalThatHoldsATable) {
+  const std::string head = std::string(MemoryFileSystem::kScorePath) + '\0';
+  const std::string headless = scrambledTableOf(60);
+  ASSERT_EQ(headless.find('\0'), std::string::npos);
+  struct Case {
+    const char* what;
+    std::optional<std::string> journal;  // nullopt: no journal file
+    bool restored;
+  } cases[] = {
+      {"a table", head + scrambledFile(kNewTable), true},
+      {"the smallest table, 44 bytes", head + scrambledTableOf(22), true},
+      {"a table of 42 bytes", head + scrambledFile(std::u16string(20, u'|') + u"1"), false},
+      {"the largest table, 844 bytes", head + scrambledTableOf(422), true},
+      {"a table of 846 bytes", head + scrambledTableOf(423), false},
+      {"a table and one byte more", head + scrambledTableOf(22) + 'x', false},
+      {"a table with no path before it", headless, false},
+      {"nothing after the path", head, false},
+      {"the longest path and the largest table", std::string(4096, '/') + '\0' + scrambledTableOf(422), true},
+      {"one byte beyond that", std::string(4097, '/') + '\0' + scrambledTableOf(422), false},
+      {"no journal file", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs = MemoryFileSystem();
+    fs.journal = kJournal;
+    file() = "";  // cut to nothing
+    if (c.journal) fs.files[kJournal] = *c.journal;
+    HostStrings loaded;
+    loaded.ScoreFilePath = MemoryFileSystem::kScorePath;
+    EXPECT_EQ(failure([&] { loadScoreFile(fs, loaded); }), std::nullopt);
+    const std::string table = c.restored ? c.journal->substr(c.journal->find('\0') + 1) : "";
+    if (c.restored) {
+      EXPECT_EQ(file(), table);
+      EXPECT_EQ(loaded.TopNamesText + u"|" + loaded.TopScoresText, [&] {
+        HostStrings j;
+        j.ScoreFilePath = MemoryFileSystem::kScorePath;
+        MemoryFileSystem only;
+        only.files[MemoryFileSystem::kScorePath] = table;
+        loadScoreFile(only, j);
+        return j.TopNamesText + u"|" + j.TopScoresText;
+      }());
+    } else {
+      EXPECT_EQ(loaded.TopNamesText, kDefaultNames);
+      EXPECT_EQ(plainText(file()), kDefaultScoreText);
+    }
+    EXPECT_EQ(fs.files.count(kJournal), 0u) << "the journal is dropped either way";
+    EXPECT_EQ(fs.files.size(), 1u);
+    EXPECT_EQ(fs.openHandles(), 0u);
+  }
+
+  // Beside a whole table the journal is left from a write that ended or never
+  // began: the table stands.
+  fs = MemoryFileSystem();
+  fs.journal = kJournal;
+  store(kStoredTable);
+  fs.files[kJournal] = head + scrambledFile(kNewTable);
+  EXPECT_EQ(nextStart().TopNamesText, kStoredNames);
+  EXPECT_EQ(plainText(file()), kStoredTable);
+  EXPECT_EQ(fs.files.count(kJournal), 0u);
+}
+
+// A restore that fails is reported, and the journal stays for the next start,
+// which restores the table; a journal that cannot be removed is reported too,
+// since it would later bring its table back over a newer one.
+TEST_F(ScoreFileTest, AFailedRestoreKeepsTheJournalForTheNextStart) {
+  const std::string journal = std::string(MemoryFileSystem::kScorePath) + '\0' + scrambledFile(kNewTable);
+  struct Case {
+    const char* what;
+    std::function<void(MemoryFileSystem&)> arrange;
+    int code;
+  } cases[] = {
+      {"the table's create fails", [](MemoryFileSystem& f) { f.fail(Op::Create, 5); }, 5},
+      {"the write fails", [](MemoryFileSystem& f) { f.fail(Op::Write, 101); }, 101},
+      {"the flush fails", [](MemoryFileSystem& f) { f.fail(Op::Flush, 5); }, 5},
+      // the cut table's close, the journal's, then the restored table's
+      {"the close fails", [](MemoryFileSystem& f) { f.fail(Op::Close, 1234, 2); }, 1234},
+      {"the journal's read fails", [](MemoryFileSystem& f) { f.fail(Op::Read, 100); }, 100},
+      {"the journal cannot be removed", [](MemoryFileSystem& f) { f.folderWritable = false; }, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs = MemoryFileSystem();
+    fs.journal = kJournal;
+    file() = "";
+    fs.files[kJournal] = journal;
+    c.arrange(fs);
+    HostStrings loaded;
+    loaded.ScoreFilePath = MemoryFileSystem::kScorePath;
+    EXPECT_EQ(failure([&] { loadScoreFile(fs, loaded); }), c.code);
+    EXPECT_EQ(fs.openHandles(), 0u);
+    ASSERT_EQ(fs.files.count(kJournal), 1u);
+    EXPECT_EQ(fs.files[kJournal], journal);
+    fs.folderWritable = true;
+    EXPECT_EQ(nextStart().TopNamesText, kNewNames);
+    EXPECT_EQ(fs.files.count(kJournal), 0u);
+  }
+}
+
+// Where the table may not be replaced by a rename, the save and the flag
+// rewrite write it in place: the journal first, whole, then the table, then
+// the journal goes. A write cut at any point leaves the next start a whole
+// table: the old one, or the new one from the journal.
+TEST_F(ScoreFileTest, AWriteInPlaceGoesThroughTheJournal) {
+  const std::string path = MemoryFileSystem::kScorePath;
+  const auto arrange = [&] {
+    fs = MemoryFileSystem();
+    fs.inPlace.insert(path);
+    fs.journal = kJournal;
+    store(kStoredTable);
+    h = HostStrings();
+    h.ScoreFilePath = path;
+    loadScoreFile(fs, h);
+    fs.log.clear();
+  };
+
+  arrange();
+  saveTopTen(fs, h, kNewTable);
+  EXPECT_EQ(plainText(file()), kNewTable);
+  EXPECT_EQ(fs.files.size(), 1u) << "the journal is gone and nothing else was made";
+  const std::vector<std::string> order = {"open " + path,
+                                          "close " + path,
+                                          "create " + std::string(kJournal) + ".new",
+                                          "close " + std::string(kJournal) + ".new",
+                                          "rename " + std::string(kJournal) + ".new " + kJournal,
+                                          "create " + path,
+                                          "close " + path,
+                                          "remove " + std::string(kJournal)};
+  EXPECT_EQ(fs.log, order);
+
+  arrange();
+  rewriteSoundFlag(fs, h, u"1");
+  EXPECT_EQ(plainText(file()), kStoredTable.substr(0, kStoredTable.size() - 1) + u"1");
+  EXPECT_EQ(fs.files.size(), 1u);
+
+  // Without a journal (no folder of the player's for it) the table is
+  // written in place alone.
+  arrange();
+  fs.journal.clear();
+  saveTopTen(fs, h, kNewTable);
+  EXPECT_EQ(plainText(file()), kNewTable);
+  EXPECT_EQ(fs.files.size(), 1u);
+
+  struct Cut {
+    const char* what;
+    Op op;
+    int skip;  // the journal's own operation of that kind comes first
+    int code;
+  } cuts[] = {
+      {"the table's write", Op::Write, 1, 101},
+      {"the table's flush", Op::Flush, 1, 5},
+      {"the table's close", Op::Close, 2, 1234},
+  };
+  for (const Cut& c : cuts) {
+    SCOPED_TRACE(c.what);
+    arrange();
+    fs.fail(c.op, c.code, c.skip);
+    EXPECT_EQ(failure([&] { saveTopTen(fs, h, kNewTable); }), c.code);
+    EXPECT_EQ(fs.openHandles(), 0u);
+    ASSERT_EQ(fs.files.count(kJournal), 1u) << "the journal outlives a failed write";
+    EXPECT_EQ(fs.files[kJournal], path + '\0' + scrambledFile(kNewTable));
+    EXPECT_EQ(nextStart().TopNamesText, kNewNames);
+    EXPECT_EQ(plainText(file()), kNewTable);
+    EXPECT_EQ(fs.files.count(kJournal), 0u);
+  }
 }
 
 }  // namespace

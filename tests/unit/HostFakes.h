@@ -34,6 +34,11 @@ class MemoryFileSystem : public platform::FileSystem {
   std::vector<std::string> log;              // "create /games/bipit/bipit.top.new", ...
   std::set<std::string> inPlace;             // files that may be written but not renamed over
   std::string journal;                       // the journal of a write in place; empty: none kept
+  int journalFailure = 0;                    // what finding the journal's place reports
+  int lockFailure = 0;                       // what taking the lock reports
+  int syncFailure = 0;                       // what flushing the folder's names reports
+  int locksHeld = 0;
+  int unlockedWrites = 0;  // writes made while no lock was held
 
   // The (skip + 1)-th operation of kind `op` from now fails with `code`. A
   // failed read or write moves half of its bytes first; a failed close still
@@ -74,6 +79,7 @@ class MemoryFileSystem : public platform::FileSystem {
   }
   int write(Handle h, const void* buf, size_t n) override {
     int f = fault(Op::Write);
+    if (locksHeld == 0) ++unlockedWrites;
     auto& [path, pos] = handles_.at(h);
     std::string& c = files[path];
     size_t put = f ? n / 2 : n;
@@ -111,9 +117,20 @@ class MemoryFileSystem : public platform::FileSystem {
     return folderWritable && !readOnly.count(path) && !inPlace.count(path);
   }
   int journalPath(const std::string&, std::string& out, bool) override {
-    out = journal;
+    out = journalFailure ? "" : journal;
+    return journalFailure;
+  }
+  int lock(const std::string&, Handle& out) override {
+    out = -1;
+    if (lockFailure) return lockFailure;
+    out = 99;
+    ++locksHeld;
     return 0;
   }
+  void unlock(Handle h) override {
+    if (h == 99) --locksHeld;
+  }
+  int syncFolder(const std::string&) override { return syncFailure; }
   std::string programPath() override { return kProgram; }
 
  private:

@@ -733,4 +733,110 @@ TEST_F(ScoreFileTest, AWriteInPlaceGoesThroughTheJournal) {
   }
 }
 
+// The lock on the table is held over every read and write of a table that is
+// there, so that two programs' saves come one after the other; where it
+// cannot be taken, nothing is read or written and the failure is reported.
+// The save's rename is made to last (the folder's names flushed), and a
+// write in place that cannot have its journal is not begun.
+TEST_F(ScoreFileTest, TheTableIsWrittenOnlyUnderItsLockAndEveryStepIsChecked) {
+  enum Routine { LoadInvalid, Save, SaveInPlace, Rewrite };
+  const auto run = [&](Routine r) {
+    switch (r) {
+      case LoadInvalid:
+        loadScoreFile(fs, h);
+        break;
+      case Save:
+      case SaveInPlace:
+        saveTopTen(fs, h, kNewTable);
+        break;
+      case Rewrite:
+        rewriteSoundFlag(fs, h, u"1");
+        break;
+    }
+  };
+  const auto arrange = [&](Routine r) {
+    fs = MemoryFileSystem();
+    fs.journal = kJournal;
+    if (r == SaveInPlace) fs.inPlace.insert(MemoryFileSystem::kScorePath);
+    h = HostStrings();
+    h.ScoreFilePath = MemoryFileSystem::kScorePath;
+    store(kStoredTable);
+    if (r != LoadInvalid) loadScoreFile(fs, h);
+    if (r == LoadInvalid) file() = "short";
+  };
+  for (Routine r : {LoadInvalid, Save, SaveInPlace, Rewrite}) {
+    SCOPED_TRACE(int(r));
+    arrange(r);
+    run(r);
+    EXPECT_NE(file(), scrambledFile(kStoredTable)) << "the routine wrote the table";
+    EXPECT_EQ(fs.unlockedWrites, 0);
+    EXPECT_EQ(fs.locksHeld, 0) << "the lock is given back";
+
+    arrange(r);
+    const std::string before = file();
+    fs.lockFailure = 11;
+    EXPECT_EQ(failure([&] { run(r); }), 11);
+    EXPECT_EQ(file(), before);
+    EXPECT_EQ(fs.files.size(), 1u);
+  }
+
+  struct Step {
+    const char* what;
+    Routine routine;
+    std::function<void(MemoryFileSystem&)> fault;
+    int code;
+  } steps[] = {
+      {"the folder's names not flushed after the rename", Save,
+       [](MemoryFileSystem& f) { f.syncFailure = 5; }, 5},
+      {"no place for the journal", SaveInPlace, [](MemoryFileSystem& f) { f.journalFailure = 3; }, 3},
+      {"no place for the flag rewrite's journal", Rewrite,
+       [](MemoryFileSystem& f) {
+         f.inPlace.insert(MemoryFileSystem::kScorePath);
+         f.journalFailure = 3;
+       },
+       3},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    arrange(st.routine);
+    st.fault(fs);
+    EXPECT_EQ(failure([&] { run(st.routine); }), st.code);
+    EXPECT_EQ(fs.openHandles(), 0u);
+    if (st.routine != Save) {
+      EXPECT_EQ(plainText(file()), kStoredTable) << "nothing written in place unguarded";
+    }
+  }
+}
+
+// A file larger than any table is closed without being read, and a failed
+// close of it is reported as any other.
+TEST_F(ScoreFileTest, AFileTooLargeIsClosedUnreadAndAFailedCloseReported) {
+  const std::string huge(846, 'x');
+  struct Case {
+    const char* what;
+    int closesBefore;
+    std::function<void()> run;
+  } cases[] = {
+      {"save", 0, [&] { saveTopTen(fs, h, kNewTable); }},
+      {"flag rewrite", 0, [&] { rewriteSoundFlag(fs, h, u"1"); }},
+      {"journal of a cut table", 1,
+       [&] {
+         file() = "";
+         fs.journal = kJournal;
+         fs.files[kJournal] = std::string(5000, 'j');
+         loadScoreFile(fs, h);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs = MemoryFileSystem();
+    h = HostStrings();
+    h.ScoreFilePath = MemoryFileSystem::kScorePath;
+    file() = huge;
+    fs.fail(Op::Close, 1234, c.closesBefore);
+    EXPECT_EQ(failure(c.run), 1234);
+    EXPECT_EQ(fs.openHandles(), 0u);
+  }
+}
+
 }  // namespace

@@ -257,7 +257,11 @@ TEST_F(ScoreFileTest, FlagRewriteWorksOnWhateverTheFileHoldsAtClose) {
     std::string after;  // empty: as before
   };
   const std::u16string table = kNewTable.substr(0, kNewTable.size() - 1);
+  const std::u16string largest = tableOfLength(422).substr(0, 421);
   const Case cases[] = {
+      {"the largest table, 844 bytes", scrambledFile(largest + u"1"), scrambledFile(largest + u"0")},
+      {"larger than any table is left alone", scrambledFile(largest + u"11"), ""},
+      {"odd and larger than any table is left alone", scrambledFile(largest + u"1") + 'x', ""},
       {"a table saved during the run", scrambledFile(kNewTable), scrambledFile(table + u"0")},
       {"odd size keeps its size, last byte zero", scrambledFile(u"abc") + '\x7F',
        scrambledFile(u"ab0") + '\0'},
@@ -836,6 +840,73 @@ TEST_F(ScoreFileTest, AFileTooLargeIsClosedUnreadAndAFailedCloseReported) {
     fs.fail(Op::Close, 1234, c.closesBefore);
     EXPECT_EQ(failure(c.run), 1234);
     EXPECT_EQ(fs.openHandles(), 0u);
+  }
+}
+
+// The program keeps what it last read or wrote of the table, whichever
+// routine that was, so that its next save merges only what another program
+// changed since: its own writes are never taken for another's, and another's
+// change after any of them is never missed.
+TEST_F(ScoreFileTest, OnlyAChangeByAnotherProgramSinceTheLastReadOrWriteIsMerged) {
+  const std::string journal = std::string(MemoryFileSystem::kScorePath) + '\0' + scrambledFile(kStoredTable);
+  struct Case {
+    const char* what;
+    std::function<void()> routine;
+  } cases[] = {
+      {"load of a table",
+       [&] {
+         store(kStoredTable);
+         loadScoreFile(fs, h);
+       }},
+      {"load with no file", [&] { loadScoreFile(fs, h); }},
+      {"load of a cut table and its journal",
+       [&] {
+         file() = "";
+         fs.files[kJournal] = journal;
+         loadScoreFile(fs, h);
+       }},
+      {"save",
+       [&] {
+         store(kStoredTable);
+         loadScoreFile(fs, h);
+         saveTopTen(fs, h, kStoredTable);
+       }},
+      {"save in place",
+       [&] {
+         store(kStoredTable);
+         fs.inPlace.insert(MemoryFileSystem::kScorePath);
+         loadScoreFile(fs, h);
+         saveTopTen(fs, h, kStoredTable);
+       }},
+      {"flag rewrite",
+       [&] {
+         store(kStoredTable);
+         loadScoreFile(fs, h);
+         rewriteSoundFlag(fs, h, u"1");
+       }},
+  };
+  const std::u16string other =
+      tableText({u"Amy", u"Ann", u"Bo", u"Cy", u"Di", u"Ed", u"Flo", u"Gus", u"Hal", u"Ida"},
+                {u"5000", u"900", u"800", u"700", u"600", u"500", u"400", u"300", u"200", u"100"}, u"0");
+  for (bool changed : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (changed ? ", then another program's save" : ""));
+      fs = MemoryFileSystem();
+      fs.journal = kJournal;
+      h = HostStrings();
+      h.ScoreFilePath = MemoryFileSystem::kScorePath;
+      c.routine();
+      if (changed) store(other);
+      std::optional<TopTen> merged = saveTopTen(fs, h, kNewTable);
+      if (changed) {
+        ASSERT_TRUE(merged.has_value());
+        EXPECT_EQ(merged->names.substr(0, 4), u"Amy|");
+        EXPECT_EQ(plainText(file()).substr(0, 9), u"Amy|5000|");
+      } else {
+        EXPECT_EQ(merged, std::nullopt);
+        EXPECT_EQ(plainText(file()), kNewTable);
+      }
+    }
   }
 }
 

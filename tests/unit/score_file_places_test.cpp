@@ -20,6 +20,7 @@
 #include "driver/Scenario.h"
 #include "host/Application.h"
 #include "host/ScoreFile.h"
+#include "platform/FileErrors.h"
 #include "platform/posix/PosixFileSystem.h"
 
 using host_test::kStoredNames;
@@ -263,6 +264,15 @@ TEST_F(ScorePlaces, AHugeFileIsNeverReadWhole) {
   if (rc != 0) GTEST_SKIP() << "this file system takes no 1 TB file";
   EXPECT_EQ(failure([&] { host::rewriteSoundFlag(files, h, u"0"); }), std::nullopt);
   EXPECT_EQ(fs::file_size(top()), uintmax_t(huge));
+  // Through a link it is no table the player chose to keep there: refused.
+  const fs::path link = outside / "bipit.top";
+  fs::create_symlink(top(), link);
+  host::HostStrings linked;
+  linked.ScoreFilePath = link.string();
+  EXPECT_EQ(failure([&] { host::rewriteSoundFlag(files, linked, u"0"); }),
+            platform::file_error::kAccessDenied);
+  EXPECT_EQ(fs::file_size(top()), uintmax_t(huge));
+  fs::remove(link);
   host::loadScoreFile(files, h);
   EXPECT_EQ(fs::file_size(top()), 208u);
 }

@@ -910,4 +910,47 @@ TEST_F(ScoreFileTest, OnlyAChangeByAnotherProgramSinceTheLastReadOrWriteIsMerged
   }
 }
 
+// Rows this program added enter the other program's table by score: below
+// every row of equal score, and not at all when the table is full of rows at
+// least as good; a row this program holds twice while it knew it once is one
+// new record.
+TEST(ScoreFileMerge, ANewRowEntersBelowEqualScoresAndOnlyWhereItBeatsTheLast) {
+  const std::vector<std::u16string> names = {u"Amy", u"Ann", u"Bo",  u"Cy",  u"Di",
+                                             u"Ed",  u"Flo", u"Gus", u"Hal", u"Ida"};
+  const std::vector<std::u16string> scores = {u"5000", u"900", u"800", u"700", u"600",
+                                              u"500",  u"400", u"300", u"200", u"100"};
+  const std::u16string other = tableText(names, scores, u"0");
+  struct Case {
+    const char* what;
+    std::u16string mine;      // kStoredTable as this program changed it
+    std::u16string expected;  // the file afterwards
+  } cases[] = {
+      {"equal to the last row: no room",
+       tableText({u"Ann", u"Bo", u"Cy", u"Di", u"Ed", u"Flo", u"Gus", u"Hal", u"Ida", u"Zoe"},
+                 {u"900", u"800", u"700", u"600", u"500", u"400", u"300", u"200", u"100", u"100"}, u"1"),
+       tableText(names, scores, u"1")},
+      {"one above the last row",
+       tableText({u"Ann", u"Bo", u"Cy", u"Di", u"Ed", u"Flo", u"Gus", u"Hal", u"Zoe", u"Ida"},
+                 {u"900", u"800", u"700", u"600", u"500", u"400", u"300", u"200", u"101", u"100"}, u"1"),
+       tableText({u"Amy", u"Ann", u"Bo", u"Cy", u"Di", u"Ed", u"Flo", u"Gus", u"Hal", u"Zoe"},
+                 {u"5000", u"900", u"800", u"700", u"600", u"500", u"400", u"300", u"200", u"101"}, u"1")},
+      {"a known row held twice",
+       tableText({u"Ann", u"Bo", u"Bo", u"Cy", u"Di", u"Ed", u"Flo", u"Gus", u"Hal", u"Ida"},
+                 {u"900", u"800", u"800", u"700", u"600", u"500", u"400", u"300", u"200", u"100"}, u"1"),
+       tableText({u"Amy", u"Ann", u"Bo", u"Bo", u"Cy", u"Di", u"Ed", u"Flo", u"Gus", u"Hal"},
+                 {u"5000", u"900", u"800", u"800", u"700", u"600", u"500", u"400", u"300", u"200"}, u"1")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fs;
+    fs.files[MemoryFileSystem::kScorePath] = scrambledFile(kStoredTable);
+    HostStrings h;
+    h.ScoreFilePath = MemoryFileSystem::kScorePath;
+    loadScoreFile(fs, h);
+    fs.files[MemoryFileSystem::kScorePath] = scrambledFile(other);
+    ASSERT_TRUE(saveTopTen(fs, h, c.mine).has_value());
+    EXPECT_EQ(plainText(fs.files[MemoryFileSystem::kScorePath]), c.expected);
+  }
+}
+
 }  // namespace

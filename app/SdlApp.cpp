@@ -124,7 +124,6 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
           platform::Message away;
           away.message = platform::WM_MOUSEMOVE;
           away.x = away.y = -1;
-          away.lParam = -1;
           program.post(away);
         }
         return;

@@ -8,24 +8,25 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/VirtualKeys.h"
+
 namespace platform::sdl {
 
 namespace {
 
 // The virtual-key codes the pad stands for.
-constexpr int kDirectionKeys[] = {37, 38, 39, 40};  // Left, Up, Right, Down
-constexpr int kSpace = 32, kEnter = 13, kEsc = 27, kP = 'P', kN = 'N';
+constexpr int kDirectionKeys[] = {vk::Left, vk::Up, vk::Right, vk::Down};
+constexpr int kSpace = vk::Space, kEnter = vk::Enter, kEsc = vk::Esc, kP = 'P', kN = 'N';
 
 // The stick counts as pushed past half way and as let go under a third, so
 // that a stick resting near the line does not chatter.
 constexpr int kPushed = 16384, kReleased = 10923;
 
-platform::Message key(int vk, bool down, bool repeated = false) {
+// A repeat is one more key-down of the same key.
+platform::Message key(int code, bool down) {
   platform::Message m;
   m.message = down ? platform::WM_KEYDOWN : platform::WM_KEYUP;
-  m.wParam = uintptr_t(vk);
-  // Repeat count 1; bit 30: the key was down before; bit 31: released.
-  m.lParam = 1 | (down && !repeated ? 0 : intptr_t(1) << 30) | (down ? 0 : intptr_t(1) << 31);
+  m.wParam = uintptr_t(code);
   return m;
 }
 
@@ -177,7 +178,7 @@ bool Gamepads::handle(const SDL_Event& e, double nowMs, std::vector<platform::Me
 
 void Gamepads::repeat(double nowMs, std::vector<platform::Message>& out) {
   if (repeatDirection_ < 0 || nextRepeat_ > nowMs) return;
-  out.push_back(key(kDirectionKeys[repeatDirection_], true, true));
+  out.push_back(key(kDirectionKeys[repeatDirection_], true));
   // One at a time: after a stall the repeats do not come in a burst.
   nextRepeat_ = std::max(nextRepeat_ + intervalMs_, nowMs);
 }

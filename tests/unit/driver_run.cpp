@@ -216,3 +216,52 @@ TEST(DriverOutput, ControlCharactersArePrintedAsEscapes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A game just started, the pair at its spawn, the keys let through.
+const char* kGameStart = "start\nframe 5\nkey space\nframe 2\nrand 0 0\ncall startGame\n";
+
+TEST(RepeatCount, NKeysOnOneLineAreNKeysOnNLines) {
+  struct Case {
+    const char* counted;
+    const char* spelled;
+  };
+  const Case cases[] = {
+      {"keydown left 3\n", "keydown left\nkeydown left\nkeydown left\n"},
+      {"key right 2\n", "key right\nkey right\n"},
+      {"keydown up 2\nkeyup up 2\n", "keydown up\nkeydown up\nkeyup up\nkeyup up\n"},
+      {"key left 1\n", "key left\n"},
+  };
+  const std::string look = "get figsx\nget figsy\nget ffn\npits\n";
+  std::vector<std::string> differ;
+  for (const Case& c : cases) {
+    Outcome counted = run(std::string(kGameStart) + c.counted + look);
+    Outcome spelled = run(std::string(kGameStart) + c.spelled + look);
+    if (counted.status != 0 || counted.out != spelled.out) differ.push_back(c.counted);
+  }
+  EXPECT_EQ(differ, std::vector<std::string>{});
+  // And the keys did something: three lefts move the pair off its spawn column.
+  EXPECT_NE(run(std::string(kGameStart) + "keydown left 3\nget figsx\n").out,
+            run(std::string(kGameStart) + "get figsx\n").out);
+}
+
+TEST(RepeatCount, ACountOutOfRangeOrTooManyWordsIsAnErrorLine) {
+  const char* bad[] = {"keydown left 0", "keydown left 1001", "key left x", "keyup left -1", "key left 2 3"};
+  std::vector<std::string> accepted;
+  for (const char* line : bad) {
+    Outcome o = run(std::string(kGameStart) + line + "\n");
+    if (o.status != 2 || o.out.find("error: 7: ") == std::string::npos) accepted.push_back(line);
+  }
+  EXPECT_EQ(accepted, std::vector<std::string>{});
+}
+
+// The key that ends the program ends the repeats too: nothing runs after the exit.
+TEST(RepeatCount, TheExitStopsTheRest) {
+  Outcome o = run("start\nframe 5\nkey space\nframe 2\ncall showTopTen\nframe 2\nkey esc 5\necho after\n");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_NE(o.out.find("> exit"), std::string::npos);
+  EXPECT_EQ(o.out.find("after"), std::string::npos);
+}
+
+}  // namespace

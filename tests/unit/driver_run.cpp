@@ -176,6 +176,8 @@ TEST(DriverShot, WritesTheWindowAsItIsNow) {
 TEST(DriverOutput, ControlCharactersArePrintedAsEscapes) {
   const auto dir = std::filesystem::temp_directory_path() / ("bipit-escape-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
+  // Each name is written in pieces so that no escape runs into the next letter.
+  // NOLINTBEGIN(bugprone-suspicious-missing-comma)
   const char* names[] = {"\x1B]0;owned\x07",
                          "a\xC2\x85"
                          "b",
@@ -188,6 +190,7 @@ TEST(DriverOutput, ControlCharactersArePrintedAsEscapes) {
                          "",
                          "",
                          ""};
+  // NOLINTEND(bugprone-suspicious-missing-comma)
   std::string plain;
   for (const char* n : names) plain += std::string(n) + "|" + "5|";
   host::HostStrings h;

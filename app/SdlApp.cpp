@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "host/Program.h"
+#include "platform/posix/Signals.h"
+#include "platform/sdl/Display.h"
 #include "platform/sdl/Input.h"
 #include "platform/sdl/XErrors.h"
 #include "render/Renderer.h"
@@ -19,7 +21,9 @@
 
 namespace app {
 
+using platform::sdl::MainWindow;
 using platform::sdl::toMessage;
+using platform::sdl::WindowKey;
 
 namespace {
 
@@ -62,7 +66,9 @@ SdlLibrary::SdlLibrary() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_APP_NAME, "Bipit");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("no display: ") + SDL_GetError());
+  // The program catches the end signals itself: they end it, never ask it.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  platform::sdl::openDisplay();
   if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11")
     platform::sdl::reportXErrorsAndGoOn();
   wakeEvent = SDL_RegisterEvents(1);
@@ -74,7 +80,24 @@ SdlLibrary::~SdlLibrary() { SDL_Quit(); }
 static_assert(host::kMainForm.width == render::kWindowWidth &&
               host::kMainForm.height == render::kWindowHeight);
 
-SdlApp::SdlApp() : window_(host::kMainForm), sound_(sdl_.wakeEvent), dialogs_(window_.sdl()) {
+SdlApp::SdlApp(const std::string& argv0, PreferencesFile& file, const Preferences& stored,
+               const CommandLine& given)
+    : window_(host::kMainForm),
+      sound_(sdl_.wakeEvent),
+      dialogs_(window_.sdl()),
+      files_(argv0),
+      file_(file),
+      stored_(stored),
+      pauseOnFocusLoss_(stored.pauseOnFocusLoss) {
+  const char* gdk = std::getenv("GDK_SCALE");
+  desktop_ = desktopScale(gdk ? gdk : "", window_.xResources(), window_.pixelScale());
+  scale_ = std::min(given.scale.value_or(stored.scale.value_or(desktop_)), largestScale());
+  const Size size = windowSize(scale_);
+  window_.show(size.w, size.h, placeAt(scale_));
+  view_ = windowed(scale_);
+  const bool full = given.fullscreen.value_or(stored.fullscreen);
+  startFullscreen_ = full && given.fullscreen.has_value();
+  if (full) window_.setFullscreen(true);
   dialogs_.onActive = [this](bool up) { pointer_.setBlocked(up); };
   // A link that opens nothing would look broken; the address can still be typed.
   browser_.onFailure = [this](const std::string& url) {
@@ -94,9 +117,82 @@ platform::Services SdlApp::services() {
 }
 
 void SdlApp::show(host::Program& program, bool whole) {
-  // Straight into the window's own pixels: no second picture beside them.
+  // Straight into the window's own pixels when the picture fills the window:
+  // no second picture beside them.
   whole |= renderer_->drawInto(window_.canvas());
-  if (renderer_->render(program.stage()) || whole) window_.present(renderer_->frame(whole));
+  if (renderer_->render(program.stage()) || whole)
+    window_.present(renderer_->frame(whole), view_.corner.x, view_.corner.y);
+}
+
+MainWindow::Place SdlApp::placeAt(double scale) const {
+  return [this, scale](SDL_Rect frame) {
+    const Size size = windowSize(scale);
+    const SDL_Rect work = window_.workArea();
+    const Point at =
+        windowPlace(scale, {work.x, work.y}, {work.w, work.h}, {size.w + frame.w, size.h + frame.h});
+    return SDL_Point{at.x, at.y};
+  };
+}
+
+double SdlApp::largestScale() const {
+  const SDL_Rect work = window_.workArea(), frame = window_.frame();
+  // Before the window manager tells the frame, room for a usual one.
+  return app::largestScale({work.w, work.h}, {std::max(frame.w, 10), std::max(frame.h, 40)});
+}
+
+void SdlApp::zoomTo(double scale) {
+  if (scale == scale_ || window_.fullscreen()) return;
+  scale_ = scale;
+  const Size size = windowSize(scale_);
+  window_.resize(size.w, size.h, placeAt(scale_));
+}
+
+bool SdlApp::windowKey(const SDL_Event& e) {
+  if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+  const SDL_Keysym& k = e.key.keysym;
+  if (e.type == SDL_KEYUP) return takenKeys_.erase(k.scancode) > 0;
+  const WindowKey key = platform::sdl::windowKey(k.sym, k.scancode, k.mod);
+  if (key == WindowKey::None) return false;
+  takenKeys_.insert(k.scancode);
+  if (e.key.repeat) return true;
+  switch (key) {
+    case WindowKey::Fullscreen:
+      startFullscreen_ = false;
+      window_.setFullscreen(!window_.fullscreen());
+      break;
+    case WindowKey::ZoomIn:
+    case WindowKey::ZoomOut:
+    case WindowKey::ZoomReset:
+      if (window_.fullscreen()) break;
+      if (key == WindowKey::ZoomReset) {
+        zoomTo(std::min(desktop_, largestScale()));
+        stored_.scale.reset();
+      } else {
+        zoomTo(key == WindowKey::ZoomIn ? zoomIn(scale_, largestScale()) : zoomOut(scale_, largestScale()));
+        stored_.scale = scale_;
+      }
+      file_.save(stored_);
+      break;
+    case WindowKey::None:
+      break;
+  }
+  return true;
+}
+
+void SdlApp::layOut(host::Program& program) {
+  const bool full = window_.fullscreen();
+  if (full != fullscreen_) {
+    fullscreen_ = full;
+    // The player's choice is kept; the command line's is for this run only.
+    if (!startFullscreen_ && stored_.fullscreen != full) {
+      stored_.fullscreen = full;
+      file_.save(stored_);
+    }
+    startFullscreen_ = false;
+  }
+  view_ = full ? fitted({window_.width(), window_.height()}) : windowed(scale_);
+  if (view_.scale != renderer_->scale()) renderer_ = std::make_unique<render::Renderer>(view_.scale);
+  show(program, true);
 }
 
 void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
@@ -105,6 +201,10 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
     return;
   }
   if (e.type == sdl_.wakeEvent) return;  // a sound ended; the next frame reports it
+  if (e.type == SDL_SYSWMEVENT) {
+    if (window_.handleX11(e)) layOut(program);
+    return;
+  }
   if (dialogs_.handle(e)) return;
 
   if (e.type == SDL_WINDOWEVENT) {
@@ -116,6 +216,9 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
           dialogs_.raise();
         else
           program.requestClose();
+        return;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (pauseOnFocusLoss_ && !dialogs_.active()) program.focusLost();
         return;
       case SDL_WINDOWEVENT_LEAVE:
         // Nothing is under the pointer any more (while a button is held the
@@ -130,11 +233,7 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
       default:
         break;
     }
-    if (window_.handle(e.window)) {
-      double scale = window_.pixelScale();
-      if (scale != renderer_->scale()) renderer_ = std::make_unique<render::Renderer>(scale);
-      show(program, true);
-    }
+    if (window_.handle(e.window)) layOut(program);
     return;
   }
 
@@ -144,13 +243,24 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
     return;
   }
 
-  platform::Message m;
-  if (!toMessage(e, m, &keys_)) return;
   uint32_t to = platform::sdl::inputWindow(e);
   if (to != 0 && to != window_.id()) return;
+  if (!dialogs_.active() && windowKey(e)) return;
+  platform::Message m;
+  if (!toMessage(e, m, &keys_)) return;
   if (dialogs_.active()) {
     if (e.type == SDL_MOUSEBUTTONDOWN) dialogs_.raise();
     return;
+  }
+  if (e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+    const double ratio = window_.pixelScale();
+    auto at = view_.toStage(int(std::floor(m.x * ratio)), int(std::floor(m.y * ratio)));
+    // A press on the bars or the spare column reaches nothing; a move or a
+    // release there is the pointer away from every button.
+    if (!at && e.type == SDL_MOUSEBUTTONDOWN) return;
+    m.x = at ? at->x : -1;
+    m.y = at ? at->y : -1;
+    m.lParam = at ? intptr_t((uint32_t(uint16_t(m.y)) << 16) | uint16_t(m.x)) : -1;
   }
   deliver({m}, program);
 }
@@ -166,13 +276,18 @@ void SdlApp::deliver(const std::vector<platform::Message>& messages, host::Progr
 }
 
 void SdlApp::run(host::Program& program) {
-  renderer_ = std::make_unique<render::Renderer>(window_.pixelScale());
+  platform::sdl::whenDisplayLost([&program] { program.endNow(); });
+  renderer_ = std::make_unique<render::Renderer>(view_.scale);
   if (!program.terminated()) show(program, true);
 
   int64_t next = 0;  // the next frame, due at next x kFrameMs
   FrameTimes times;
   SDL_Event e;
   while (!program.terminated()) {
+    if (platform::endSignal() != 0) {
+      program.endNow();
+      break;
+    }
     while (!program.terminated() && SDL_PollEvent(&e)) dispatch(e, program);
     if (program.terminated()) break;
     window_.keepPlace();

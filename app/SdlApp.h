@@ -4,9 +4,13 @@
 // grid, hands the program the input in between and shows what it drew.
 
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
+#include "app/CommandLine.h"
+#include "app/Preferences.h"
+#include "app/Viewport.h"
 #include "platform/Platform.h"
 #include "platform/posix/PosixBrowser.h"
 #include "platform/posix/PosixFileSystem.h"
@@ -40,7 +44,9 @@ struct SdlLibrary {
 class SdlApp {
  public:
   // Throws std::runtime_error when there is no display to open a window on.
-  SdlApp();
+  // `stored`: what bipit.conf holds, kept in `file` when the player changes
+  // it; `given`: the command line, which wins for this run.
+  SdlApp(const std::string& argv0, PreferencesFile& file, const Preferences& stored, const CommandLine& given);
   ~SdlApp();
 
   platform::Services services();
@@ -54,6 +60,15 @@ class SdlApp {
   void dispatch(const SDL_Event& e, host::Program& program);
   void show(host::Program& program, bool whole);
   void deliver(const std::vector<platform::Message>& messages, host::Program& program);
+  // The window's own keys; true when the event was one, down or up.
+  bool windowKey(const SDL_Event& e);
+  // Puts the stage where the window's mode and scale want it, redrawing at
+  // the new density when it changed.
+  void layOut(host::Program& program);
+  double largestScale() const;
+  // The window's place at `scale`: the designed one scaled, kept on the screen.
+  platform::sdl::MainWindow::Place placeAt(double scale) const;
+  void zoomTo(double scale);
 
   SdlLibrary sdl_;
   platform::sdl::MainWindow window_;
@@ -67,6 +82,16 @@ class SdlApp {
   platform::sdl::SdlPointer pointer_;
   platform::PosixFileSystem files_;
   std::unique_ptr<render::Renderer> renderer_;
+
+  PreferencesFile& file_;
+  Preferences stored_;
+  bool pauseOnFocusLoss_;
+  double desktop_ = 1;  // the desktop's own scale
+  double scale_ = 1;    // the window's, picture pixels per stage pixel
+  Viewport view_;
+  bool fullscreen_ = false;       // as last laid out
+  bool startFullscreen_ = false;  // asked by the command line: not kept
+  std::set<int> takenKeys_;       // scancodes whose release is the window's too
 };
 
 }  // namespace app

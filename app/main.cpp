@@ -4,12 +4,28 @@
 #include <cstdlib>
 #include <exception>
 
+#include "app/CommandLine.h"
+#include "app/Preferences.h"
 #include "app/SdlApp.h"
 #include "config/Settings.h"
 #include "host/Program.h"
+#include "platform/posix/Places.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/Signals.h"
 #include "render/Text.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const std::string argv0 = argc > 0 ? argv[0] : "";
+  app::PreferencesFile prefsFile;
+  app::ParseResult parsed;
+  {
+    // Where the table is, for --help; nothing is made yet.
+    platform::PosixFileSystem files(argv0);
+    const std::string topTen = platform::chooseScoreFolder(files.programPath(), platform::userDataFolder()) +
+                               platform::kScoreFileName;
+    parsed = app::parseCommandLine(argc, argv, topTen, prefsFile.path());
+    if (parsed.exitStatus) return *parsed.exitStatus;
+  }
   // Before any window: without a font every text would be an empty box.
   if (!render::canDrawText()) {
     std::fprintf(stderr,
@@ -17,6 +33,8 @@ int main() {
                  "install one (for instance the Debian package fonts-dejavu-core)\n");
     return 1;
   }
+  const app::Preferences stored = prefsFile.load();
+  platform::catchEndSignals();
   try {
     // The window's class ties the window to the desktop entry (StartupWMClass).
     // SDL 2 reads it from the environment while it starts and only then; a
@@ -26,7 +44,7 @@ int main() {
     for (const char* name : kClassVariables) ownClass = ownClass && !std::getenv(name);
     if (ownClass)
       for (const char* name : kClassVariables) setenv(name, settings::kWindowClass, 1);
-    app::SdlApp app;
+    app::SdlApp app(argv0, prefsFile, stored, parsed.options);
     if (ownClass)
       for (const char* name : kClassVariables) unsetenv(name);
 
@@ -37,5 +55,6 @@ int main() {
     std::fprintf(stderr, "bipit: %s\n", e.what());
     return 1;
   }
+  if (int sig = platform::endSignal()) platform::endAsSignal(sig);
   return 0;
 }

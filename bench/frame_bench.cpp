@@ -87,6 +87,26 @@ void BM_Frame_HeaviestClearing(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame_HeaviestClearing)->Unit(benchmark::kMicrosecond);
 
+// The same frame drawn at the densities of a larger window: scale 2, and the
+// stage filling a 1920 x 1080 screen (1080 / 564).
+void BM_Frame_HeaviestClearingScaled(benchmark::State& state) {
+  const double scale = state.range(0) == 0 ? 2.0 : 1080.0 / 564;
+  Session s;
+  toGame(s);
+  stackPits(s);
+  clearSixRows(s);
+  Frozen frozen(s.player());
+  render::Renderer r(scale);
+  r.render(s.player());
+  for (auto _ : state) {
+    s.frame();
+    frozen.step();
+    benchmark::DoNotOptimize(r.render(s.player()));
+  }
+  state.SetLabel(state.range(0) == 0 ? "scale 2" : "fullscreen 1920 x 1080");
+}
+BENCHMARK(BM_Frame_HeaviestClearingScaled)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 void BM_Frame_TitleExplosions(benchmark::State& state) {
   Session s;
   toTitleExplosions(s);

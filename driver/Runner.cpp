@@ -22,6 +22,9 @@
 //   fail OP CODE N SKIP   the N operations of kind OP after the next SKIP ones fail; OP
 //                         may also be `flush`, `rename` or `remove` (steps of a safe save)
 //   check                 prints `check ok`, or each broken invariant as `! invariant: TEXT`
+//   focusout              the window loses the focus (a running game pauses)
+//   signal                a signal ends the program: one try at the close's work, no box
+//   shotat SCALE PATH     the window's image drawn at SCALE (2: twice as many pixels each way)
 //   checkeach on|off      runs that check after every frame and every input, printing only
 //                         what is broken
 //   blank [N]             types N blanks (default 1) as `type` types one: for the blanks
@@ -195,6 +198,8 @@ class Runner {
         {"mouseup", &Runner::mouseup},
         {"click", &Runner::click},
         {"close", &Runner::close},
+        {"focusout", &Runner::focusOut},
+        {"signal", &Runner::signal},
         {"get", &Runner::get},
         {"set", &Runner::set},
         {"pit", &Runner::pit},
@@ -205,6 +210,7 @@ class Runner {
         {"file", &Runner::file},
         {"time", &Runner::time},
         {"shot", &Runner::shot},
+        {"shotat", &Runner::shotAt},
         {"echo", &Runner::echo},
         {"clock", &Runner::clock},
         {"fonts", &Runner::fonts},
@@ -465,6 +471,19 @@ class Runner {
     if (checkEach_) report(watch_->check());
   }
 
+  void focusOut(const Line& l) {
+    arity(l, 0, 0);
+    needProgram();
+    program_->focusLost();
+    if (checkEach_) report(watch_->check());
+  }
+
+  void signal(const Line& l) {
+    arity(l, 0, 0);
+    needProgram();
+    program_->endNow();
+  }
+
   // ---- Looking -------------------------------------------------------------
 
   // What `get NAME` prints after the "=".
@@ -597,7 +616,7 @@ class Runner {
   void file(const Line& l) {
     arity(l, 0, 0);
     if (!program_) platform_.files.setFolder(folder());
-    std::string path = host::scoreFilePath(platform_.files.programPath());
+    std::string path = host::scoreFilePath(platform_.files.scoreFolder());
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
       out_ << "file missing\n";
@@ -630,6 +649,21 @@ class Runner {
     renderer_->render(player());
     std::string path = l.restAfter(0);
     if (!renderer_->writePng(path)) fail("cannot write " + path);
+  }
+
+  // The window's image at another density, drawn at that density as the
+  // window draws it (the spare column included).
+  void shotAt(const Line& l) {
+    if (options_.confined) fail("shotat is not allowed in a confined run");
+    if (l.words.size() < 3) fail("shotat takes a scale and a path");
+    needProgram();
+    double scale = decimal(l.words[1], "scale");
+    if (!(scale >= 0.25 && scale <= 16)) fail("the scale must be from 0.25 to 16");
+    auto& r = scaledRenderers_[scale];
+    if (!r) r = std::make_unique<render::Renderer>(scale);
+    r->render(player());
+    std::string path = l.restAfter(1);
+    if (!r->writePng(path)) fail("cannot write " + path);
   }
 
   void echo(const Line& l) { out_ << l.restAfter(0) << '\n'; }
@@ -693,6 +727,7 @@ class Runner {
   std::unique_ptr<host::Program> program_;
   std::unique_ptr<Watch> watch_;  // goes before the program it watches
   std::unique_ptr<render::Renderer> renderer_;
+  std::map<double, std::unique_ptr<render::Renderer>> scaledRenderers_;
 };
 
 int runScenario(std::istream& in, std::ostream& out, std::ostream& err, const RunOptions& options) {

@@ -1,5 +1,6 @@
 #include "host/Program.h"
 
+#include <cstdio>
 #include <exception>
 
 #include "host/Application.h"
@@ -39,6 +40,30 @@ void Program::post(const platform::Message& m) {
 void Program::requestClose() {
   if (!form_ || terminated_) return;
   handle([this] { form_->Close(); });
+}
+
+void Program::focusLost() {
+  if (!form_ || terminated_) return;
+  TShockwaveFlash& movie = form_->bipit;
+  // Running: a game is on (gamest) and not paused; P does nothing else then.
+  if (movie.GetVariable(u"gamestate") != u"2" || movie.GetVariable(u"ispaused") != u"0") return;
+  platform::Message up;
+  up.message = platform::WM_KEYUP;
+  up.wParam = 'P';
+  up.lParam = intptr_t(3) << 30 | 1;  // a release of a key that was down
+  post(up);
+}
+
+void Program::endNow() {
+  if (form_ && !terminated_) {
+    try {
+      TCloseAction action = TCloseAction::caHide;
+      form_->FormClose(action);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "bipit: the sound setting was not saved: %s\n", errorBoxText(e.what()).c_str());
+    }
+  }
+  terminated_ = true;
 }
 
 bool Program::terminated() const { return terminated_; }

@@ -40,6 +40,13 @@ class Program : private TApplication {
   void post(const platform::Message& m);
   // Ask the main window to close, as its close button does.
   void requestClose();
+  // The window lost the focus: a running game pauses as the P key pauses it;
+  // on every other screen nothing happens.
+  void focusLost();
+  // Ends the program after one try at the close's work (the sound flag's
+  // rewrite), whatever it gives: a signal or a lost display leaves no one to
+  // answer an error box, so a failure is only told on standard error.
+  void endNow();
   // True once the application has been told to end.
   bool terminated() const;
   // What the window shows: the player's stage. Valid after start().

@@ -37,7 +37,8 @@ struct TopTen {
 // The table written when the file is missing or not accepted.
 extern const std::u16string kDefaultScoreText;
 
-// The program's folder followed by "bipit.top".
+// The folder of `programPath` followed by "bipit.top"; a folder given with its
+// trailing slash stands for itself.
 std::string scoreFilePath(const std::string& programPath);
 
 // Fills TopNamesText, TopScoresText and ScoreText (the flag) from the file,

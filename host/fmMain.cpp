@@ -8,7 +8,8 @@ namespace host {
 TForm1::TForm1(TApplication& app, platform::Services svc) : bipit(svc), app_(app), svc_(svc) {}
 
 void TForm1::FormShow() {
-  ScoreFilePath = scoreFilePath(svc_.files.programPath());
+  // The path is built from the folder as it would be from the program file.
+  ScoreFilePath = scoreFilePath(svc_.files.scoreFolder());
   loadScoreFile(svc_.files, *this);
   bipit.Play();
 }

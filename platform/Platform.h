@@ -129,6 +129,12 @@ class FileSystem {
   }
   // Full path of the running program file.
   virtual std::string programPath() = 0;
+  // The folder of the score file, with its trailing slash: the program's own
+  // unless the platform keeps the table elsewhere.
+  virtual std::string scoreFolder() {
+    std::string p = programPath();
+    return p.substr(0, p.find_last_of('/') + 1);
+  }
 };
 
 // The services a running program is given.

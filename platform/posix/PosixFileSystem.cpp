@@ -1,6 +1,7 @@
 #include "platform/posix/PosixFileSystem.h"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <limits.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/FileErrors.h"
+#include "platform/posix/Places.h"
 
 namespace platform {
 
@@ -197,7 +199,17 @@ std::string PosixFileSystem::programPath() {
   // A program file deleted while it runs still has its old name here.
   char buf[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  return n > 0 ? std::string(buf, size_t(n)) : std::string();
+  if (n > 0) return std::string(buf, size_t(n));
+  // No /proc (a container, a chroot): the way the program was started.
+  return programFromArgv0(argv0_);
+}
+
+std::string PosixFileSystem::scoreFolder() {
+  const std::string data = userDataFolder();
+  const std::string folder = chooseScoreFolder(programPath(), data);
+  // A folder that cannot be made shows when the table is loaded.
+  if (folder == data) g_mkdir_with_parents(folder.c_str(), 0700);
+  return folder;
 }
 
 bool PosixFileSystem::canReplaceAtomically(const std::string& path) {

@@ -3,6 +3,8 @@
 // codes of the score file's error table, so the player reads the same texts
 // ("File not found", "File access denied", ...) as on the original system.
 
+#include <utility>
+
 #include "platform/Platform.h"
 
 namespace platform {
@@ -12,6 +14,8 @@ int hostErrorCode(int err, const std::string& path = "");
 
 class PosixFileSystem final : public FileSystem {
  public:
+  // argv0: how the program was started, the way to its file where /proc is missing.
+  explicit PosixFileSystem(std::string argv0 = "") : argv0_(std::move(argv0)) {}
   bool isFile(const std::string& path) override;
   int openExisting(const std::string& path, Handle& out) override;
   int create(const std::string& path, Handle& out) override;
@@ -37,6 +41,12 @@ class PosixFileSystem final : public FileSystem {
   // use; the name stands for the table's full path.
   int journalPath(const std::string& path, std::string& out, bool make) override;
   std::string programPath() override;
+  // Beside the program where that folder takes the score file, else the
+  // user's data folder, made as needed.
+  std::string scoreFolder() override;
+
+ private:
+  std::string argv0_;
 };
 
 }  // namespace platform

@@ -98,6 +98,22 @@ inline int virtualKey(SDL_Keycode sym, SDL_Scancode sc, uint16_t mod) {
 }
 // clang-format on
 
+// Keys the window takes for itself, before the movie's key filter: they never
+// reach the movie.
+enum class WindowKey { None, Fullscreen, ZoomIn, ZoomOut, ZoomReset };
+
+inline WindowKey windowKey(SDL_Keycode sym, SDL_Scancode sc, uint16_t mod) {
+  const bool ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT, shift = mod & KMOD_SHIFT;
+  if (sym == SDLK_F11 && !ctrl && !alt) return WindowKey::Fullscreen;
+  if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt && !ctrl) return WindowKey::Fullscreen;
+  if (!ctrl || alt) return WindowKey::None;
+  // Plus is Shift+= on many layouts; Ctrl+= counts as well.
+  if (sym == SDLK_PLUS || sym == SDLK_KP_PLUS || sym == SDLK_EQUALS) return WindowKey::ZoomIn;
+  if (sym == SDLK_MINUS || sym == SDLK_KP_MINUS) return WindowKey::ZoomOut;
+  if (!shift && (sc == SDL_SCANCODE_0 || sc == SDL_SCANCODE_KP_0)) return WindowKey::ZoomReset;
+  return WindowKey::None;
+}
+
 // The window id an input event is addressed to, 0 for events of no window.
 inline uint32_t inputWindow(const SDL_Event& e) {
   switch (e.type) {

@@ -1,8 +1,12 @@
 #include "platform/sdl/Window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +20,23 @@ namespace {
 // Without a window manager no frame size ever comes; stop waiting after this.
 constexpr uint64_t kPlaceWaitMs = 2000;
 
+struct X11 {
+  Display* display = nullptr;
+  ::Window window = 0;
+};
+
+X11 x11Of(SDL_Window* w) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+  return {info.info.x11.display, info.info.x11.window};
+}
+
+SDL_Rect scaled(SDL_Rect r, double s) {
+  return {int(std::lround(r.x * s)), int(std::lround(r.y * s)), int(std::lround(r.w * s)),
+          int(std::lround(r.h * s))};
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const WindowSpec& spec) : spec_(spec) {
@@ -23,14 +44,11 @@ MainWindow::MainWindow(const WindowSpec& spec) : spec_(spec) {
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
   id_ = SDL_GetWindowID(window_);
+  width_ = spec.width;
+  height_ = spec.height;
   setWindowIcon(window_);
-  SDL_ShowWindow(window_);
-  shownAt_ = SDL_GetTicks64();
-  if (SDL_Surface* s = SDL_GetWindowSurface(window_)) {
-    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-    SDL_UpdateWindowSurface(window_);
-  }
-  keepPlace();
+  // The window manager's requests (fullscreen) arrive as X events.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 MainWindow::~MainWindow() {
@@ -38,37 +56,188 @@ MainWindow::~MainWindow() {
 }
 
 double MainWindow::pixelScale() const {
-  int w = spec_.width;
-  if (SDL_Surface* s = SDL_GetWindowSurface(window_)) w = s->w;
-  return std::max(1, w) / double(spec_.width);
+  int w = 0, h = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  SDL_GetWindowSizeInPixels(window_, &pw, &ph);
+  return w > 0 && pw > 0 ? double(pw) / w : 1;
+}
+
+std::string MainWindow::xResources() const {
+  X11 x = x11Of(window_);
+  const char* r = x.display ? XResourceManagerString(x.display) : nullptr;
+  return r ? r : "";
+}
+
+SDL_Rect MainWindow::workArea() const {
+  SDL_Rect r{0, 0, spec_.width, spec_.height};
+  int d = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  if (SDL_GetDisplayUsableBounds(d, &r) != 0) SDL_GetDisplayBounds(d, &r);
+  return scaled(r, pixelScale());
+}
+
+SDL_Rect MainWindow::monitor() const {
+  SDL_Rect r{0, 0, spec_.width, spec_.height};
+  SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &r);
+  return scaled(r, pixelScale());
+}
+
+SDL_Rect MainWindow::frame() const {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+  return scaled(SDL_Rect{left, top, left + right, top + bottom}, pixelScale());
+}
+
+void MainWindow::show(int w, int h, Place place) {
+  const double s = pixelScale();
+  width_ = std::max(1, int(std::lround(w / s)));
+  height_ = std::max(1, int(std::lround(h / s)));
+  place_ = std::move(place);
+  SDL_SetWindowSize(window_, width_, height_);
+  const SDL_Point at = place_(SDL_Rect{0, 0, 0, 0});
+  SDL_SetWindowPosition(window_, int(std::lround(at.x / s)), int(std::lround(at.y / s)));
+  SDL_ShowWindow(window_);
+  shown_ = true;
+  shownAt_ = SDL_GetTicks64();
+  if (SDL_Surface* sf = SDL_GetWindowSurface(window_)) {
+    SDL_FillRect(sf, nullptr, SDL_MapRGB(sf->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window_);
+  }
+  keepPlace();
+}
+
+void MainWindow::resize(int w, int h, Place place) {
+  const double s = pixelScale();
+  width_ = std::max(1, int(std::lround(w / s)));
+  height_ = std::max(1, int(std::lround(h / s)));
+  place_ = std::move(place);
+  if (fullscreen()) return;
+  SDL_SetWindowSize(window_, width_, height_);
+  replace();
+}
+
+void MainWindow::replace() {
+  settled_ = false;
+  placedLeft_ = placedTop_ = -1;
+  shownAt_ = SDL_GetTicks64();
+  keepPlace();
+}
+
+int MainWindow::width() const {
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  return s ? s->w : 0;
+}
+
+int MainWindow::height() const {
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  return s ? s->h : 0;
+}
+
+bool MainWindow::x11Fullscreen(bool& on) const {
+  X11 x = x11Of(window_);
+  if (!x.display) return false;
+  Atom state = XInternAtom(x.display, "_NET_WM_STATE", False);
+  Atom full = XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  on = false;
+  if (XGetWindowProperty(x.display, x.window, state, 0, 64, False, XA_ATOM, &type, &format, &n, &after,
+                         &data) == Success &&
+      data) {
+    const Atom* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < n; ++i) on = on || atoms[i] == full;
+    XFree(data);
+  }
+  return true;
+}
+
+bool MainWindow::fullscreen() const { return fullscreen_; }
+
+void MainWindow::setFullscreen(bool on) {
+  X11 x = x11Of(window_);
+  if (!x.display) {
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    return;
+  }
+  // As the window manager's own menu asks it, so that either way of entering
+  // fullscreen can be left by the other.
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = x.window;
+  e.xclient.message_type = XInternAtom(x.display, "_NET_WM_STATE", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD, _REMOVE
+  e.xclient.data.l[1] = long(XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False));
+  e.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(x.display, DefaultRootWindow(x.display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(x.display);
 }
 
 void MainWindow::keepPlace() {
-  if (settled_) return;
+  if (settled_ || !shown_ || fullscreen_) return;
   int top = 0, left = 0, bottom = 0, right = 0;
   SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
-  if (left != placedLeft_ || top != placedTop_) {
-    // SDL places the client area; the frame goes around it.
-    SDL_SetWindowPosition(window_, spec_.left + left, spec_.top + top);
+  const double s = pixelScale();
+  const SDL_Point at = place_(scaled(SDL_Rect{left, top, left + right, top + bottom}, s));
+  // SDL places the client area; the frame goes around it.
+  const int x = int(std::lround(at.x / s)) + left, y = int(std::lround(at.y / s)) + top;
+  settled_ = left > 0 || top > 0 || SDL_GetTicks64() - shownAt_ > kPlaceWaitMs;
+  if (left != placedLeft_ || top != placedTop_ || settled_) {
+    // Once settled, also where the window manager put it meanwhile (back from fullscreen).
+    int nowX = 0, nowY = 0;
+    SDL_GetWindowPosition(window_, &nowX, &nowY);
+    if (nowX != x || nowY != y) SDL_SetWindowPosition(window_, x, y);
     placedLeft_ = left;
     placedTop_ = top;
   }
-  settled_ = left > 0 || top > 0 || SDL_GetTicks64() - shownAt_ > kPlaceWaitMs;
+}
+
+bool MainWindow::refreshState() {
+  bool on = fullscreen_;
+  if (!x11Fullscreen(on)) on = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (on == fullscreen_) return false;
+  fullscreen_ = on;
+  // The fixed size would hold the window small in fullscreen: there it takes
+  // the monitor's size, out of it its own again.
+  SDL_SetWindowResizable(window_, on ? SDL_TRUE : SDL_FALSE);
+  if (on) {
+    SDL_Rect m{};
+    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &m);
+    SDL_SetWindowSize(window_, m.w, m.h);
+  } else {
+    SDL_SetWindowSize(window_, width_, height_);
+    replace();
+  }
+  return true;
+}
+
+bool MainWindow::handleX11(const SDL_Event& e) {
+  if (e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& x = e.syswm.msg->msg.x11.event;
+  if (x.type != PropertyNotify) return false;
+  X11 w = x11Of(window_);
+  if (x.xproperty.window != w.window || x.xproperty.atom != XInternAtom(w.display, "_NET_WM_STATE", False))
+    return false;
+  return refreshState();
 }
 
 bool MainWindow::handle(const SDL_WindowEvent& e) {
+  if (refreshState()) return true;
   switch (e.event) {
     case SDL_WINDOWEVENT_MAXIMIZED:
-      SDL_RestoreWindow(window_);
+      if (!fullscreen_) SDL_RestoreWindow(window_);
       return true;
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      if (e.data1 != spec_.width || e.data2 != spec_.height)
-        SDL_SetWindowSize(window_, spec_.width, spec_.height);
+      if (!fullscreen_ && (e.data1 != width_ || e.data2 != height_))
+        SDL_SetWindowSize(window_, width_, height_);
       return true;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MOVED:
       return true;
     default:
       return false;
@@ -84,31 +253,43 @@ Canvas MainWindow::canvas() {
   return Canvas{static_cast<uint8_t*>(s->pixels), s->w, s->h, s->pitch};
 }
 
-void MainWindow::present(const Frame& f) {
+void MainWindow::present(const Frame& f, int x, int y) {
   SDL_Surface* s = SDL_GetWindowSurface(window_);
   if (!s || !f.pixels) return;
-  const int w = std::min(f.width, s->w), h = std::min(f.height, s->h);
+  // The part of the picture that falls inside the window.
+  const int x0 = std::max(0, x), y0 = std::max(0, y);
+  const int x1 = std::min(s->w, x + f.width), y1 = std::min(s->h, y + f.height);
   std::vector<SDL_Rect> rects;
   if (f.whole) {
-    rects.push_back(SDL_Rect{0, 0, w, h});
+    // Black around the picture: the bars of fullscreen, a window larger than asked.
+    const SDL_Rect bars[] = {
+        {0, 0, s->w, y0}, {0, y1, s->w, s->h - y1}, {0, y0, x0, y1 - y0}, {x1, y0, s->w - x1, y1 - y0}};
+    for (const SDL_Rect& b : bars)
+      if (b.w > 0 && b.h > 0) SDL_FillRect(s, &b, SDL_MapRGB(s->format, 0, 0, 0));
+    rects.push_back(SDL_Rect{0, 0, s->w, s->h});
   } else {
     for (const Rect& d : f.damage) {
-      int x0 = std::max(0, d.x), y0 = std::max(0, d.y);
-      int x1 = std::min(w, d.x + d.w), y1 = std::min(h, d.y + d.h);
-      if (x1 > x0 && y1 > y0) rects.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+      int dx0 = std::max(x0, x + d.x), dy0 = std::max(y0, y + d.y);
+      int dx1 = std::min(x1, x + d.x + d.w), dy1 = std::min(y1, y + d.y + d.h);
+      if (dx1 > dx0 && dy1 > dy0) rects.push_back(SDL_Rect{dx0, dy0, dx1 - dx0, dy1 - dy0});
     }
   }
   if (rects.empty()) return;
   const int bpp = s->format->BytesPerPixel;
+  auto copy = [&](const SDL_Rect& q) {
+    const uint8_t* src = f.pixels + size_t(q.y - y) * size_t(f.stride) + size_t(q.x - x) * 4;
+    uint8_t* dst =
+        static_cast<uint8_t*>(s->pixels) + size_t(q.y) * size_t(s->pitch) + size_t(q.x) * size_t(bpp);
+    // The picture is opaque, so premultiplied ARGB is plain ARGB here.
+    SDL_ConvertPixels(q.w, q.h, SDL_PIXELFORMAT_ARGB8888, src, f.stride, s->format->format, dst, s->pitch);
+  };
   // Drawn in place (canvas()): nothing to copy.
-  if (f.pixels != s->pixels)
-    for (const SDL_Rect& q : rects) {
-      const uint8_t* src = f.pixels + size_t(q.y) * size_t(f.stride) + size_t(q.x) * 4;
-      uint8_t* dst =
-          static_cast<uint8_t*>(s->pixels) + size_t(q.y) * size_t(s->pitch) + size_t(q.x) * size_t(bpp);
-      // The picture is opaque, so premultiplied ARGB is plain ARGB here.
-      SDL_ConvertPixels(q.w, q.h, SDL_PIXELFORMAT_ARGB8888, src, f.stride, s->format->format, dst, s->pitch);
-    }
+  if (f.pixels != s->pixels) {
+    if (!f.whole)
+      for (const SDL_Rect& q : rects) copy(q);
+    else if (x1 > x0 && y1 > y0)
+      copy(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+  }
   SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
 }
 

@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 namespace platform::sdl {
 
@@ -16,8 +18,22 @@ int report(Display* display, XErrorEvent* e) {
   return 0;
 }
 
+std::function<void()> gLostWork;
+
+int lost(Display* display) {
+  std::fprintf(stderr, "bipit: the display %s went away\n", display ? DisplayString(display) : "");
+  if (auto work = std::exchange(gLostWork, nullptr)) work();
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
 }  // namespace
 
-void reportXErrorsAndGoOn() { XSetErrorHandler(report); }
+void reportXErrorsAndGoOn() {
+  XSetErrorHandler(report);
+  XSetIOErrorHandler(lost);
+}
+
+void whenDisplayLost(std::function<void()> work) { gLostWork = std::move(work); }
 
 }  // namespace platform::sdl

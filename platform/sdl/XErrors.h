@@ -1,5 +1,8 @@
 #pragma once
-// Protocol errors of the X display, reported instead of fatal.
+// Protocol errors of the X display, reported instead of fatal, and the end
+// of the program when the display itself goes away.
+
+#include <functional>
 
 namespace platform::sdl {
 
@@ -9,5 +12,11 @@ namespace platform::sdl {
 // reported on standard error and the program goes on; a lost display still
 // ends it. Call once the X display is open.
 void reportXErrorsAndGoOn();
+
+// When the connection to the display is lost (the server ended, the session
+// is gone), Xlib ends the program as soon as its handler returns: `work` runs
+// first (the close's work, which needs no display), then the program ends
+// with status 1 and a line on standard error.
+void whenDisplayLost(std::function<void()> work);
 
 }  // namespace platform::sdl

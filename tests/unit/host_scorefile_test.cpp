@@ -61,6 +61,7 @@ TEST(ScoreFilePath, LiesInTheProgramsFolder) {
   EXPECT_EQ(scoreFilePath("/usr/games/bipit/bipit"), "/usr/games/bipit/bipit.top");
   EXPECT_EQ(scoreFilePath("/bipit"), "/bipit.top");
   EXPECT_EQ(scoreFilePath("bipit"), "bipit.top");
+  EXPECT_EQ(scoreFilePath("/home/a/.local/share/bipit/"), "/home/a/.local/share/bipit/bipit.top");
 }
 
 TEST(ScrambleScoreText, MixesEachUnitWithItsPositionAndUndoesItself) {

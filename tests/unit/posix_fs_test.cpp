@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/posix/Places.h"
 #include "platform/posix/PosixFileSystem.h"
 
 namespace fs = std::filesystem;
@@ -233,4 +234,112 @@ TEST_F(PosixFs, ProgramPathIsTheRunningFile) {
   ASSERT_EQ(::stat(p.c_str(), &got), 0);
   EXPECT_EQ(got.st_ino, mine.st_ino);
   EXPECT_EQ(got.st_dev, mine.st_dev);
+}
+
+// Where the score file goes: beside the program where that folder takes it,
+// else the data folder. The read-only cases need a user that root is not.
+TEST_F(PosixFs, ScoreFolderIsTheProgramsWhereItTakesTheFile) {
+  const std::string data = path("data") + "/bipit/";
+  struct Case {
+    const char* name;
+    mode_t folderMode;
+    int fileMode;  // -1: no file
+    bool beside;
+  } cases[] = {
+      {"writable folder, no file", 0777, -1, true},
+      {"writable folder, read-only file", 0777, 0444, true},  // refused at load, as before
+      {"read-only folder, no file", 0555, -1, false},
+      {"read-only folder, writable file", 0555, 0666, true},  // written in place
+      {"read-only folder, read-only file", 0555, 0444, false},
+  };
+  std::string expected, got;
+  for (const Case& c : cases) {
+    std::string folder = path(c.name);
+    fs::create_directory(folder);
+    if (c.fileMode >= 0) {
+      put(std::string(c.name) + "/bipit.top", "table");
+      ::chmod((folder + "/bipit.top").c_str(), mode_t(c.fileMode));
+    }
+    ::chmod(folder.c_str(), c.folderMode);
+    expected += std::string(c.name) + ": " + (c.beside ? folder + "/" : data) + "\n";
+  }
+  // Each case's answer, as the unprivileged child sees it, comes back through a pipe.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  int rc = asUnprivileged([&] {
+    std::string answers;
+    for (const Case& c : cases)
+      answers +=
+          std::string(c.name) + ": " + platform::chooseScoreFolder(path(c.name) + "/bipit", data) + "\n";
+    return ::write(fds[1], answers.data(), answers.size()) == ssize_t(answers.size()) ? 0 : 1;
+  });
+  ::close(fds[1]);
+  if (rc == -1) GTEST_SKIP() << "no unprivileged user";
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) got.append(buf, size_t(n));
+  ::close(fds[0]);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(got, expected);
+}
+
+TEST(ScoreFolder, AProgramPathNotFoundIsNeverTheCurrentFolder) {
+  for (const char* program : {"", "bipit", "./bipit", "build/bipit"})
+    EXPECT_EQ(platform::chooseScoreFolder(program, "/data/bipit/"), "/data/bipit/") << program;
+}
+
+TEST_F(PosixFs, ProgramFromArgv0) {
+  fs::create_directories(path("bin"));
+  fs::create_directories(path("lib/bipit"));
+  put("lib/bipit/bipit", "#!/bin/sh\n");
+  ::chmod(path("lib/bipit/bipit").c_str(), 0755);
+  fs::create_symlink("../lib/bipit/bipit", path("bin/bipit"));
+  put("bin/notes", "not a program");
+  const std::string real = path("lib/bipit/bipit");
+
+  std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  char oldCwd[4096];
+  ASSERT_NE(::getcwd(oldCwd, sizeof oldCwd), nullptr);
+  ::setenv("PATH", ("/nonexistent:" + path("bin")).c_str(), 1);
+  ASSERT_EQ(::chdir(dir.c_str()), 0);
+  struct Case {
+    std::string argv0, program;
+  } cases[] = {
+      {path("bin/bipit"), real},  // absolute, through the link
+      {"./lib/bipit/bipit", real},
+      {"bin/bipit", real},
+      {"bipit", real},  // on the PATH
+      {"notes", ""},    // on the PATH but not a program
+      {"elsewhere", ""},
+      {path("bin"), ""},  // a folder
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::programFromArgv0(c.argv0), c.program) << c.argv0;
+  ::setenv("PATH", oldPath.c_str(), 1);
+  ASSERT_EQ(::chdir(oldCwd), 0);
+}
+
+TEST(XdgFolder, TheVariableWhenAbsoluteElseUnderHome) {
+  const char* oldHome = std::getenv("HOME");
+  std::string home = oldHome ? oldHome : "";
+  struct Case {
+    const char* value;  // nullptr: unset
+    std::string folder;
+  } cases[] = {
+      {"/srv/data", "/srv/data"},
+      {"relative/data", "/home/player/.local/share"},  // ignored, as the XDG rules ask
+      {"", "/home/player/.local/share"},
+      {nullptr, "/home/player/.local/share"},
+  };
+  ::setenv("HOME", "/home/player", 1);
+  for (const Case& c : cases) {
+    if (c.value)
+      ::setenv("BIPIT_TEST_XDG", c.value, 1);
+    else
+      ::unsetenv("BIPIT_TEST_XDG");
+    EXPECT_EQ(platform::xdgFolder("BIPIT_TEST_XDG", ".local/share"), c.folder)
+        << (c.value ? c.value : "unset");
+  }
+  ::unsetenv("BIPIT_TEST_XDG");
+  ::setenv("HOME", home.c_str(), 1);
 }

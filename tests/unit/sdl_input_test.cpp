@@ -180,3 +180,38 @@ TEST(InputMessage, OtherEventsAreNoInput) {
   e.type = SDL_QUIT;
   EXPECT_FALSE(toMessage(e, m));
 }
+
+// The window's own keys: fullscreen and zoom, with the modifiers that make
+// them, and the neighbours that stay the movie's.
+TEST(WindowKey, FullscreenAndZoomKeysAndTheirNeighbours) {
+  using platform::sdl::WindowKey;
+  using platform::sdl::windowKey;
+  struct Case {
+    SDL_Keycode sym;
+    SDL_Scancode sc;
+    Uint16 mod;
+    WindowKey key;
+  } cases[] = {
+      {SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE, WindowKey::Fullscreen},
+      {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, WindowKey::Fullscreen},
+      {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_RALT, WindowKey::Fullscreen},
+      {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, WindowKey::None},               // Enter starts a game
+      {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LCTRL | KMOD_RALT, WindowKey::None},  // AltGr
+      {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE, WindowKey::None},               // Esc keeps its meaning
+      {SDLK_F1, SDL_SCANCODE_F1, KMOD_NONE, WindowKey::None},
+      {SDLK_PLUS, SDL_SCANCODE_EQUALS, KMOD_LCTRL | KMOD_LSHIFT, WindowKey::ZoomIn},
+      {SDLK_EQUALS, SDL_SCANCODE_EQUALS, KMOD_RCTRL, WindowKey::ZoomIn},
+      {SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, KMOD_LCTRL, WindowKey::ZoomIn},
+      {SDLK_MINUS, SDL_SCANCODE_MINUS, KMOD_LCTRL, WindowKey::ZoomOut},
+      {SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS, KMOD_LCTRL, WindowKey::ZoomOut},
+      {SDLK_0, SDL_SCANCODE_0, KMOD_LCTRL, WindowKey::ZoomReset},
+      {SDLK_KP_0, SDL_SCANCODE_KP_0, KMOD_LCTRL | KMOD_NUM, WindowKey::ZoomReset},
+      {SDLK_a, SDL_SCANCODE_0, KMOD_LCTRL, WindowKey::ZoomReset},  // the key's place on any layout
+      {SDLK_0, SDL_SCANCODE_0, KMOD_NONE, WindowKey::None},        // 0 chooses speed 0
+      {SDLK_MINUS, SDL_SCANCODE_MINUS, KMOD_NONE, WindowKey::None},
+      {SDLK_PLUS, SDL_SCANCODE_EQUALS, KMOD_LSHIFT, WindowKey::None},
+      {SDLK_0, SDL_SCANCODE_0, KMOD_LCTRL | KMOD_LALT, WindowKey::None},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(int(windowKey(c.sym, c.sc, c.mod)), int(c.key)) << "key " << c.sym << " mod " << c.mod;
+}

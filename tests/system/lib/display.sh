@@ -35,9 +35,10 @@ until_ok() {
 }
 
 # Starts Xvfb (exit 77 when it cannot) and openbox on it; exports DISPLAY.
-# The caller's fail() reports a window manager that does not come up.
+# $1: the screen's size (default 1280x1024). The caller's fail() reports a
+# window manager that does not come up.
 start_display() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
   pids="$pids $!"
   until_ok 400 test -s "$tmp/display" || { echo "skip: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 77; }
   DISPLAY=:$(cat "$tmp/display")
@@ -48,14 +49,17 @@ start_display() {
   until_ok 400 wmctrl -m || { cat "$tmp/openbox.log"; fail "the window manager did not start"; }
 }
 
-# Prints the game's main window: named Bipit and 770 x 564 (a message box has
-# the same name).
-main_window() {
+# Prints the window "Bipit" whose client area is $1 x $2 (a message box has the
+# same name).
+window_sized() {
   for w in $(xdotool search --name '^Bipit$' 2>/dev/null); do
-    if xwininfo -id "$w" | grep -q 'Width: 770' && xwininfo -id "$w" | grep -q 'Height: 564'; then
+    if xwininfo -id "$w" | grep -q "Width: $1\$" && xwininfo -id "$w" | grep -q "Height: $2\$"; then
       echo "$w"
       return 0
     fi
   done
   return 1
 }
+
+# Prints the game's main window at its designed size, 770 x 564.
+main_window() { window_sized 770 564; }

@@ -1,0 +1,277 @@
+// The settings file bipit.conf and the command line, on real files.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Preferences.h"
+
+namespace fs = std::filesystem;
+using app::Preferences;
+using app::PreferencesFile;
+
+namespace {
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/bipit-conf-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    conf = dir + "/config/bipit/bipit.conf";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  void put(const std::string& text) const {
+    fs::create_directories(fs::path(conf).parent_path());
+    std::ofstream(conf, std::ios::binary) << text;
+  }
+  static std::string get(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Loads the file with standard error captured.
+  Preferences load(std::string& err) const {
+    PreferencesFile f(conf);
+    testing::internal::CaptureStderr();
+    Preferences p = f.load();
+    err = testing::internal::GetCapturedStderr();
+    return p;
+  }
+
+  std::string dir, conf;
+};
+
+std::string describe(const Preferences& p) {
+  return "scale=" + (p.scale ? std::to_string(*p.scale) : std::string("desktop")) +
+         " fullscreen=" + std::to_string(p.fullscreen) + " pause=" + std::to_string(p.pauseOnFocusLoss);
+}
+
+}  // namespace
+
+TEST_F(SettingsFile, MissingGivesTheDefaultsSilentlyAndMakesNothing) {
+  std::string err;
+  Preferences p = load(err);
+  EXPECT_EQ(describe(p), describe(Preferences{}));
+  EXPECT_FALSE(p.scale);
+  EXPECT_FALSE(p.fullscreen);
+  EXPECT_TRUE(p.pauseOnFocusLoss);
+  EXPECT_EQ(err, "");
+  EXPECT_FALSE(fs::exists(dir + "/config"));
+}
+
+TEST_F(SettingsFile, KeptAcrossRunsInAFolderMadeAsNeeded) {
+  const Preferences cases[] = {
+      {1.5, true, false},
+      {std::nullopt, false, true},
+      {0.5, false, false},
+      {16, true, true},
+  };
+  for (const Preferences& want : cases) {
+    ASSERT_TRUE(PreferencesFile(conf).save(want));
+    std::string err;
+    EXPECT_EQ(describe(load(err)), describe(want));
+    EXPECT_EQ(err, "");
+  }
+}
+
+TEST_F(SettingsFile, ASaveKeepsWhatItDoesNotKnow) {
+  put("# my own note\n[window]\nscale=2\n[keys]\nleft=a\n[future]\nthing=1\n");
+  PreferencesFile f(conf);
+  Preferences p = f.load();
+  ASSERT_EQ(p.scale, 2.0);
+  p.scale.reset();  // back to the desktop's: the key goes
+  p.fullscreen = true;
+  ASSERT_TRUE(f.save(p));
+  std::string text = get(conf);
+  for (const char* kept : {"# my own note", "[keys]", "left=a", "[future]", "thing=1", "fullscreen=true"})
+    EXPECT_NE(text.find(kept), std::string::npos) << kept << " in:\n" << text;
+  EXPECT_EQ(text.find("scale="), std::string::npos) << text;
+}
+
+TEST_F(SettingsFile, ASaveReplacesTheFileWholeNeverRewritesItInPlace) {
+  put("[window]\nfullscreen=false\n");
+  // A second name for the old file keeps the old content only if the save
+  // made a new file and renamed it over the old one.
+  ASSERT_EQ(::link(conf.c_str(), (dir + "/old").c_str()), 0);
+  ASSERT_TRUE(PreferencesFile(conf).save(Preferences{1.25, true, true}));
+  EXPECT_EQ(get(dir + "/old"), "[window]\nfullscreen=false\n");
+  EXPECT_NE(get(conf).find("fullscreen=true"), std::string::npos);
+  std::vector<std::string> left;
+  for (auto& e : fs::directory_iterator(fs::path(conf).parent_path())) left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"bipit.conf"});  // no temporary file stays
+}
+
+TEST_F(SettingsFile, AFileThatDoesNotParseIsSetAside) {
+  const std::string cases[] = {
+      "[window\nscale=2\n",       // a group never closed
+      "scale=2\n",                // a key before any group
+      "[window]\nscale 2\n",      // a line that is no key
+      "[window]\nscale=2\n[]\n",  // a group without a name
+  };
+  for (const std::string& text : cases) {
+    fs::remove(conf + ".broken");
+    put(text);
+    std::string err;
+    Preferences p = load(err);
+    EXPECT_EQ(describe(p), describe(Preferences{})) << text;
+    EXPECT_FALSE(fs::exists(conf)) << text;
+    EXPECT_EQ(get(conf + ".broken"), text);
+    // One line, naming the file and where it went.
+    EXPECT_EQ(err.rfind("bipit: " + conf + ": ", 0), 0u) << err;
+    EXPECT_NE(err.find("set aside as " + conf + ".broken"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    // The next save starts afresh.
+    EXPECT_TRUE(PreferencesFile(conf).save(Preferences{2.0, false, true}));
+    EXPECT_EQ(describe(load(err)), describe(Preferences{2.0, false, true}));
+  }
+}
+
+TEST_F(SettingsFile, AValueThatDoesNotFitGivesItsDefaultAlone) {
+  struct Case {
+    std::string text;
+    Preferences want;
+    bool warned;
+  } cases[] = {
+      {"[window]\nscale=abc\nfullscreen=true\n", {std::nullopt, true, true}, true},
+      {"[window]\nscale=0.3\n", {std::nullopt, false, true}, true},
+      {"[window]\nscale=40\n", {std::nullopt, false, true}, true},
+      {"[window]\nscale=1.3\n", {1.25, false, true}, false},  // to the nearest quarter
+      {"[window]\nfullscreen=maybe\n[game]\npause-on-focus-loss=false\n", {std::nullopt, false, false}, true},
+      {"[game]\npause-on-focus-loss=0\n", {std::nullopt, false, false}, false},
+      {"[window]\nscale=\xff\xfe\nfullscreen=true\n", {std::nullopt, true, true}, true},  // not UTF-8
+  };
+  for (const Case& c : cases) {
+    put(c.text);
+    std::string err;
+    EXPECT_EQ(describe(load(err)), describe(c.want)) << c.text;
+    EXPECT_EQ(!err.empty(), c.warned) << c.text << err;
+    EXPECT_TRUE(fs::exists(conf)) << "set aside: " << c.text;
+  }
+}
+
+TEST_F(SettingsFile, AFailedSaveIsReportedAndChangesNothing) {
+  fs::create_directories(dir + "/config");
+  std::ofstream(dir + "/config/bipit") << "a file where the folder goes";
+  PreferencesFile f(conf);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(f.save(Preferences{2.0, true, true}));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.rfind("bipit: " + conf + ": ", 0), 0u) << err;
+  EXPECT_EQ(get(dir + "/config/bipit"), "a file where the folder goes");
+}
+
+TEST(SettingsPath, FollowsXdgConfigHome) {
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  std::string saved = old ? old : "";
+  ::setenv("XDG_CONFIG_HOME", "/srv/conf", 1);
+  EXPECT_EQ(PreferencesFile::defaultPath(), "/srv/conf/bipit/bipit.conf");
+  ::setenv("XDG_CONFIG_HOME", "relative", 1);
+  const char* home = std::getenv("HOME");
+  EXPECT_EQ(PreferencesFile::defaultPath(), std::string(home ? home : "") + "/.config/bipit/bipit.conf");
+  if (old)
+    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+namespace {
+
+struct Parsed {
+  app::ParseResult result;
+  std::string out, err;
+};
+
+Parsed parse(std::vector<std::string> words) {
+  words.insert(words.begin(), "bipit");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::vector<char*> before = argv;
+  Parsed r;
+  char *outBuf = nullptr, *errBuf = nullptr;
+  size_t outLen = 0, errLen = 0;
+  std::FILE* out = ::open_memstream(&outBuf, &outLen);
+  std::FILE* err = ::open_memstream(&errBuf, &errLen);
+  r.result = app::parseCommandLine(int(words.size()), argv.data(), "/data/bipit/bipit.top",
+                                   "/conf/bipit/bipit.conf", out, err);
+  std::fclose(out);
+  std::fclose(err);
+  r.out.assign(outBuf, outLen);
+  r.err.assign(errBuf, errLen);
+  std::free(outBuf);
+  std::free(errBuf);
+  EXPECT_EQ(argv, before) << "the program's own arguments were changed";
+  return r;
+}
+
+}  // namespace
+
+TEST(CommandLine, OptionsThatStartTheGame) {
+  struct Case {
+    std::vector<std::string> words;
+    std::optional<double> scale;
+    std::optional<bool> fullscreen;
+  } cases[] = {
+      {{}, std::nullopt, std::nullopt},     {{"--fullscreen"}, std::nullopt, true},
+      {{"-f"}, std::nullopt, true},         {{"--window"}, std::nullopt, false},
+      {{"--scale=2"}, 2.0, std::nullopt},   {{"--scale", "1.5", "--window"}, 1.5, false},
+      {{"-s", "0.5"}, 0.5, std::nullopt},   {{"--scale=1.3"}, 1.25, std::nullopt},  // to the nearest quarter
+      {{"--scale=16"}, 16.0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Parsed r = parse(c.words);
+    std::string label = c.words.empty() ? "(none)" : c.words[0];
+    EXPECT_FALSE(r.result.exitStatus) << label;
+    EXPECT_EQ(r.result.options.scale, c.scale) << label;
+    EXPECT_EQ(r.result.options.fullscreen, c.fullscreen) << label;
+    EXPECT_EQ(r.out + r.err, "") << label;
+  }
+}
+
+TEST(CommandLine, ACommandLineItDoesNotTakeGivesTheUsageAndStatus2) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string complaint;
+  } cases[] = {
+      {{"--bogus"}, "--bogus"},       {{"-x"}, "-x"},
+      {{"--scale"}, "--scale"},  // no value
+      {{"--scale=abc"}, "\"abc\""},   {{"--scale=2x"}, "\"2x\""},
+      {{"--scale=0.25"}, "\"0.25\""}, {{"--scale=17"}, "\"17\""},
+      {{"--scale=nan"}, "\"nan\""},   {{"--fullscreen", "--window"}, "exclude each other"},
+      {{"table.top"}, "table.top"},
+  };
+  for (const Case& c : cases) {
+    Parsed r = parse(c.words);
+    EXPECT_EQ(r.result.exitStatus, 2) << c.words[0];
+    EXPECT_EQ(r.out, "") << c.words[0];
+    std::string first = r.err.substr(0, r.err.find('\n'));
+    EXPECT_EQ(first.rfind("bipit: ", 0), 0u) << r.err;
+    EXPECT_NE(first.find(c.complaint), std::string::npos) << first;
+    EXPECT_NE(r.err.find("Usage:"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--fullscreen"), std::string::npos) << r.err;
+  }
+}
+
+TEST(CommandLine, HelpAndVersionPrintAndEnd) {
+  for (const char* help : {"--help", "-h"}) {
+    Parsed r = parse({help});
+    EXPECT_EQ(r.result.exitStatus, 0);
+    EXPECT_EQ(r.err, "");
+    for (const char* shown : {"--fullscreen", "--window", "--scale=F", "--version", "--help",
+                              "/data/bipit/bipit.top", "/conf/bipit/bipit.conf"})
+      EXPECT_NE(r.out.find(shown), std::string::npos) << shown << " in:\n" << r.out;
+  }
+  Parsed v = parse({"--version"});
+  EXPECT_EQ(v.result.exitStatus, 0);
+  EXPECT_EQ(v.err, "");
+  EXPECT_TRUE(testing::internal::RE::FullMatch(v.out, "bipit [0-9]+\\.[0-9]+\\.[0-9]+\n")) << v.out;
+}

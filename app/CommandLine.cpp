@@ -18,7 +18,11 @@ namespace {
 struct Values {
   gboolean help = FALSE, version = FALSE, fullscreen = FALSE, window = FALSE;
   gchar* scale = nullptr;
-  ~Values() { g_free(scale); }
+  gchar* volume = nullptr;
+  ~Values() {
+    g_free(scale);
+    g_free(volume);
+  }
 };
 
 std::string helpText(GOptionContext* ctx) {
@@ -39,6 +43,7 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& topTenPat
       {"window", 'w', 0, G_OPTION_ARG_NONE, &v.window, "Start in a window", nullptr},
       {"scale", 's', 0, G_OPTION_ARG_STRING, &v.scale, "The window's scale, 0.5 and up in quarter steps",
        "F"},
+      {"volume", 0, 0, G_OPTION_ARG_STRING, &v.volume, "Music and effects at N of 100 for this run", "N"},
       {"version", 'V', 0, G_OPTION_ARG_NONE, &v.version, "Print the version and exit", nullptr},
       {"help", 'h', 0, G_OPTION_ARG_NONE, &v.help, "Show this help and exit", nullptr},
       {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
@@ -92,6 +97,13 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& topTenPat
     if (end != v.scale && *end == '\0') r.options.scale = scaleStep(f);
     if (!r.options.scale)
       return usage(std::string("--scale takes a number from 0.5 to 16, not \"") + v.scale + "\"");
+  }
+  if (v.volume) {
+    char* end = nullptr;
+    const gint64 level = g_ascii_strtoll(v.volume, &end, 10);
+    if (end == v.volume || *end != '\0' || level < 0 || level > 100)
+      return usage(std::string("--volume takes a whole number from 0 to 100, not \"") + v.volume + "\"");
+    r.options.volume = int(level);
   }
   return r;
 }

@@ -12,6 +12,7 @@ namespace app {
 struct CommandLine {
   std::optional<double> scale;     // --scale=F
   std::optional<bool> fullscreen;  // --fullscreen (true), --window (false)
+  std::optional<int> volume;       // --volume=N: music and effects at N of 100
 };
 
 struct ParseResult {

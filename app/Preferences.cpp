@@ -14,6 +14,8 @@ namespace {
 
 constexpr const char* kWindow = "window";
 constexpr const char* kGame = "game";
+constexpr const char* kSound = "sound";
+constexpr const char* kKeys = "keys";
 
 void warn(const std::string& path, const std::string& what) {
   std::fprintf(stderr, "bipit: %s: %s\n", path.c_str(), what.c_str());
@@ -31,6 +33,36 @@ void read(GKeyFile* k, const std::string& path, const char* group, const char* k
     return;
   }
   value = v;
+}
+
+// A level of 0 to 100; anything else leaves the default, with a line.
+void readLevel(GKeyFile* k, const std::string& path, const char* key, int& value) {
+  int v = value;
+  read(k, path, kSound, key, v, g_key_file_get_integer);
+  if (v >= 0 && v <= 100)
+    value = v;
+  else
+    warn(path, std::string("[sound] ") + key + ": " + std::to_string(v) + " is not from 0 to 100; " +
+                   std::to_string(value) + " is used");
+}
+
+// The [keys] lines in their order, each a list of key names.
+std::vector<std::pair<std::string, std::vector<std::string>>> readKeys(GKeyFile* k) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> lines;
+  gchar** names = g_key_file_get_keys(k, kKeys, nullptr, nullptr);
+  for (gchar** n = names; n && *n; ++n) {
+    gsize count = 0;
+    gchar** list = g_key_file_get_string_list(k, kKeys, *n, &count, nullptr);
+    std::vector<std::string> keys;
+    for (gsize i = 0; i < count; ++i) {
+      gchar* name = g_strstrip(list[i]);
+      if (*name) keys.emplace_back(name);
+    }
+    g_strfreev(list);
+    lines.emplace_back(*n, std::move(keys));
+  }
+  g_strfreev(names);
+  return lines;
 }
 
 }  // namespace
@@ -86,6 +118,9 @@ Preferences PreferencesFile::load() {
   }
   read(k, path_, kWindow, "fullscreen", p.fullscreen, g_key_file_get_boolean);
   read(k, path_, kGame, "pause-on-focus-loss", p.pauseOnFocusLoss, g_key_file_get_boolean);
+  readLevel(k, path_, "music", p.musicVolume);
+  readLevel(k, path_, "effects", p.effectsVolume);
+  p.keys = readKeys(k);
   return p;
 }
 
@@ -97,6 +132,8 @@ bool PreferencesFile::save(const Preferences& p) {
     g_key_file_remove_key(k, kWindow, "scale", nullptr);
   g_key_file_set_boolean(k, kWindow, "fullscreen", p.fullscreen);
   g_key_file_set_boolean(k, kGame, "pause-on-focus-loss", p.pauseOnFocusLoss);
+  g_key_file_set_integer(k, kSound, "music", p.musicVolume);
+  g_key_file_set_integer(k, kSound, "effects", p.effectsVolume);
 
   gchar* folder = g_path_get_dirname(path_.c_str());
   g_mkdir_with_parents(folder, 0700);

@@ -7,6 +7,12 @@
 //   fullscreen=false
 //   [game]
 //   pause-on-focus-loss=true
+//   [sound]
+//   music=100        levels of 0 to 100, through the mixer
+//   effects=100
+//   [keys]           the player's own keys (platform/sdl/KeyMap.h)
+//   Up=W
+//   Left=A;Keypad 4
 //
 // To keep something new, add its field below and one line each to load and
 // save in Preferences.cpp. Keys this version does not know, and comments,
@@ -15,6 +21,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -22,6 +30,11 @@ struct Preferences {
   std::optional<double> scale;  // window pixels per stage pixel; unset: the desktop's
   bool fullscreen = false;
   bool pauseOnFocusLoss = true;
+  int musicVolume = 100;  // 0 to 100
+  int effectsVolume = 100;
+  // The [keys] lines in the file's order: a game key and the keys for it.
+  // The game never writes them; a save keeps them as they are.
+  std::vector<std::pair<std::string, std::vector<std::string>>> keys;
 };
 
 // The scales a window can be given: quarter steps in this range.

@@ -46,7 +46,8 @@ class SdlApp {
   // Throws std::runtime_error when there is no display to open a window on.
   // `stored`: what bipit.conf holds, kept in `file` when the player changes
   // it; `given`: the command line, which wins for this run.
-  SdlApp(const std::string& argv0, PreferencesFile& file, const Preferences& stored, const CommandLine& given);
+  SdlApp(const std::string& argv0, PreferencesFile& file, const Preferences& stored,
+         const CommandLine& given);
   ~SdlApp();
 
   platform::Services services();

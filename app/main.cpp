@@ -9,9 +9,11 @@
 #include "app/SdlApp.h"
 #include "config/Settings.h"
 #include "host/Program.h"
+#include "platform/VirtualKeys.h"
 #include "platform/posix/Places.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/Signals.h"
+#include "platform/sdl/KeyMap.h"
 #include "render/Text.h"
 
 int main(int argc, char** argv) {
@@ -48,8 +50,20 @@ int main(int argc, char** argv) {
     if (ownClass)
       for (const char* name : kClassVariables) unsetenv(name);
 
+    // The player's own keys and levels; --volume wins for this run.
+    const platform::sdl::KeyMap keys = platform::sdl::KeyMap::fromLines(stored.keys);
+    app.setKeyMap(keys);
+    app.sound().setLevels({parsed.options.volume.value_or(stored.musicVolume),
+                           parsed.options.volume.value_or(stored.effectsVolume)});
+
     host::Program program(app.services());
     program.start();
+    auto words = [&](std::initializer_list<int> gameKeys) {
+      std::string w = keys.keysFor(gameKeys);
+      return w.empty() ? std::string("no key") : w;
+    };
+    program.setControlKeys(words({vk::Left}), words({vk::Right}), words({vk::Up}),
+                           words({vk::Down, vk::Space}));
     app.run(program);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bipit: %s\n", e.what());

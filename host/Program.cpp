@@ -22,6 +22,11 @@ void Program::start() {
   handle([this] { form_->FormShow(); });
 }
 
+void Program::setControlKeys(std::string left, std::string right, std::string rotate, std::string drop) {
+  if (form_)
+    form_->bipit.movie.controlKeys = {std::move(left), std::move(right), std::move(rotate), std::move(drop)};
+}
+
 void Program::frame() {
   if (!form_ || terminated_) return;
   handle([this] {

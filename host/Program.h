@@ -34,6 +34,9 @@ class Program : private TApplication {
 
   // Initialise the application, create the form, show it (FormShow) and Play.
   void start();
+  // The words the help page gives for the keys that move left and right,
+  // turn and drop, when the player has keys of their own; after start().
+  void setControlKeys(std::string left, std::string right, std::string rotate, std::string drop);
   // One frame of the movie, at the current clock.
   void frame();
   // One input event, through the form's input filter.

@@ -14,9 +14,8 @@ namespace platform::sdl {
 
 namespace {
 
-// The virtual-key codes the pad stands for.
+// The keys the pad's directions stand for, in the order of Direction.
 constexpr int kDirectionKeys[] = {vk::Left, vk::Up, vk::Right, vk::Down};
-constexpr int kSpace = vk::Space, kEnter = vk::Enter, kEsc = vk::Esc, kP = 'P', kN = 'N';
 
 // The stick counts as pushed past half way and as let go under a third, so
 // that a stick resting near the line does not chatter.
@@ -119,32 +118,32 @@ bool Gamepads::handle(const SDL_Event& e, double nowMs, std::vector<platform::Me
         update(it->first, it->second, d, nowMs, out);
         return true;
       }
-      int vk = 0;
+      int code = 0;
       switch (e.cbutton.button) {
         case SDL_CONTROLLER_BUTTON_A:
-          vk = kDirectionKeys[1];
+          code = vk::Up;
           break;
         case SDL_CONTROLLER_BUTTON_B:
-          vk = kSpace;
+          code = vk::Space;
           break;
         case SDL_CONTROLLER_BUTTON_Y:
-          vk = kN;
+          code = 'N';
           break;
         case SDL_CONTROLLER_BUTTON_BACK:
-          vk = kEsc;
+          code = vk::Esc;
           break;
         case SDL_CONTROLLER_BUTTON_START:
           // Each key whole at the release, so that whatever P starts does
           // not also see Enter go down.
           if (!down) {
-            press(kP, out);
-            press(kEnter, out);
+            press('P', out);
+            press(vk::Enter, out);
           }
           return true;
         default:
           return true;
       }
-      out.push_back(key(vk, down));
+      out.push_back(key(code, down));
       return true;
     }
     case SDL_CONTROLLERAXISMOTION: {

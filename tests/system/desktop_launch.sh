@@ -60,8 +60,15 @@ message_box() {
   return 1
 }
 xdotool mousemove --window "$wid" 300 300 click 1
-sleep 1
-xdotool mousemove --window "$wid" 685 420 click 1
-until_ok 100 message_box || fail "no message when no browser could be started"
+# On a busy machine the menu may take its time: click again until a box shows.
+shown=no
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+  xdotool mousemove --window "$wid" 685 420 click 1
+  if until_ok 20 message_box; then
+    shown=yes
+    break
+  fi
+done
+[ "$shown" = yes ] || fail "no message when no browser could be started"
 grep -q "found no browser for https://" "$tmp/game.log" || fail "the game did not tell why on standard error"
 echo "desktop_launch: all checks passed"

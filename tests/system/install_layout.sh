@@ -123,8 +123,23 @@ p=$(configured_prefix "$tmp/default") || exit 1
 [ "$p" = "$tmp/home/.local" ] || fail "default prefix is $p, not $tmp/home/.local"
 p=$(configured_prefix "$tmp/default") || exit 1
 [ "$p" = "$tmp/home/.local" ] || fail "a second configure changed the prefix to $p"
-p=$(configured_prefix "$tmp/given" -DCMAKE_INSTALL_PREFIX=/usr/local) || exit 1
+p=$(configured_prefix "$tmp/given" -DCMAKE_INSTALL_PREFIX=/usr/local -DBIPIT_PUBLISHER_URL=https://games.example.net/ \
+  "-DBIPIT_PRODUCT_URLS=https://a.example.net/;https://b.example.net/;https://c.example.net/;https://d.example.net/") || exit 1
 [ "$p" = /usr/local ] || fail "the given prefix /usr/local became $p"
+
+# The addresses are settings of the build, and only plain web addresses pass.
+grep -q '"https://games.example.net/"' "$tmp/given/generated/config/Addresses.h" ||
+  fail "the publisher's address given to the build is not the game's"
+grep -q '"https://d.example.net/"' "$tmp/given/generated/config/Addresses.h" ||
+  fail "the product addresses given to the build are not the game's"
+for bad in '-DBIPIT_PUBLISHER_URL=https://x.example.net/"); system("id' -DBIPIT_PUBLISHER_URL=javascript:alert \
+  '-DBIPIT_PRODUCT_URLS=https://a.example.net/;https://b.example.net/'; do
+  if HOME=$tmp/home cmake -S "$src" -B "$tmp/bad" -G "$generator" -DBUILD_TESTING=OFF "$bad" >"$tmp/bad.log" 2>&1; then
+    fail "the build took $bad"
+  fi
+  grep -q 'BIPIT_P[A-Z_]*URL' "$tmp/bad.log" || { cat "$tmp/bad.log"; fail "no word on the refused $bad"; }
+  rm -rf "$tmp/bad"
+done
 
 # The uninstall target removes from the configured prefix what an install
 # there put, without building anything.

@@ -275,3 +275,76 @@ TEST(CommandLine, HelpAndVersionPrintAndEnd) {
   EXPECT_EQ(v.err, "");
   EXPECT_TRUE(testing::internal::RE::FullMatch(v.out, "bipit [0-9]+\\.[0-9]+\\.[0-9]+\n")) << v.out;
 }
+
+TEST_F(SettingsFile, SoundLevelsAndOwnKeysAreKeptAcrossRuns) {
+  put("[sound]\nmusic=40\neffects=0\n[keys]\nUp=W\nLeft=A; Keypad 4\nJump=Q\n");
+  std::string err;
+  Preferences p = load(err);
+  EXPECT_EQ(err, "") << "the key lines are judged where they are used";
+  EXPECT_EQ(p.musicVolume, 40);
+  EXPECT_EQ(p.effectsVolume, 0);
+  const std::vector<std::pair<std::string, std::vector<std::string>>> keys = {
+      {"Up", {"W"}}, {"Left", {"A", "Keypad 4"}}, {"Jump", {"Q"}}};
+  EXPECT_EQ(p.keys, keys);
+  // A save for another setting keeps them, and the next run finds them.
+  PreferencesFile f(conf);
+  p = f.load();
+  p.fullscreen = true;
+  p.musicVolume = 75;
+  ASSERT_TRUE(f.save(p));
+  Preferences next = load(err);
+  EXPECT_EQ(next.musicVolume, 75);
+  EXPECT_EQ(next.effectsVolume, 0);
+  EXPECT_EQ(next.keys, keys);
+  EXPECT_TRUE(next.fullscreen);
+}
+
+TEST_F(SettingsFile, ALevelOutOfRangeGivesItsDefaultWithALine) {
+  struct Case {
+    std::string text;
+    int music, effects;
+    bool warned;
+  } cases[] = {
+      {"[sound]\nmusic=0\neffects=100\n", 0, 100, false},
+      {"[sound]\nmusic=101\neffects=50\n", 100, 50, true},
+      {"[sound]\nmusic=-1\n", 100, 100, true},
+      {"[sound]\neffects=loud\nmusic=30\n", 30, 100, true},
+  };
+  for (const Case& c : cases) {
+    put(c.text);
+    std::string err;
+    Preferences p = load(err);
+    EXPECT_EQ(p.musicVolume, c.music) << c.text;
+    EXPECT_EQ(p.effectsVolume, c.effects) << c.text;
+    EXPECT_EQ(!err.empty(), c.warned) << c.text << err;
+  }
+}
+
+TEST(CommandLine, VolumeForThisRun) {
+  struct Case {
+    std::vector<std::string> words;
+    std::optional<int> volume;
+    bool refused;
+  } cases[] = {
+      {{}, std::nullopt, false},
+      {{"--volume=0"}, 0, false},
+      {{"--volume", "100"}, 100, false},
+      {{"--volume=35"}, 35, false},
+      {{"--volume=101"}, std::nullopt, true},
+      {{"--volume=-5"}, std::nullopt, true},
+      {{"--volume=half"}, std::nullopt, true},
+      {{"--volume=50%"}, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    Parsed r = parse(c.words);
+    const std::string label = c.words.empty() ? "(none)" : c.words[0];
+    if (c.refused) {
+      EXPECT_EQ(r.result.exitStatus, 2) << label;
+      EXPECT_NE(r.err.find("--volume"), std::string::npos) << r.err;
+    } else {
+      EXPECT_FALSE(r.result.exitStatus) << label;
+      EXPECT_EQ(r.result.options.volume, c.volume) << label;
+    }
+  }
+  EXPECT_NE(parse({"--help"}).out.find("--volume=N"), std::string::npos);
+}

@@ -227,7 +227,6 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
           platform::Message away;
           away.message = platform::WM_MOUSEMOVE;
           away.x = away.y = -1;
-          away.lParam = -1;
           program.post(away);
         }
         return;
@@ -261,7 +260,6 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
     if (!at && e.type == SDL_MOUSEBUTTONDOWN) return;
     m.x = at ? at->x : -1;
     m.y = at ? at->y : -1;
-    m.lParam = at ? intptr_t((uint32_t(uint16_t(m.y)) << 16) | uint16_t(m.x)) : -1;
   }
   deliver({m}, program);
 }

@@ -10,7 +10,7 @@
 //   advance MS            move the clock on, running every frame passed or reached
 //   until NAME=VALUE [MAX]  run frames until `get NAME` gives VALUE (tested before each)
 //   call ROUTINE [ARG]    call a movie routine by name
-//   keydown K, keyup K, key K, type TEXT
+//   keydown K [N], keyup K [N], key K [N], type TEXT   (N times over, as a held key repeats)
 //   mousemove X Y, mousedown X Y [right], mouseup X Y [right], click X Y [right]
 //   close                 the window's close button
 //   get NAME, set NAME VALUE, pit P ROW CELLS, pits, clips, clip PATH, host, file, time
@@ -391,19 +391,25 @@ class Runner {
   }
 
   int keyArg(const Line& l) {
-    arity(l, 1, 1);
+    arity(l, 1, 2);
     needProgram();
     auto vk = keyCodeByName(l.words[1]);
     if (!vk) fail("unknown key " + l.words[1]);
     return *vk;
   }
-  void keydown(const Line& l) { post(platform::WM_KEYDOWN, keyArg(l)); }
-  void keyup(const Line& l) { post(platform::WM_KEYUP, keyArg(l)); }
-  void key(const Line& l) {
+  // `keydown K N`: N times over (default 1), as a held key repeats; an ending
+  // program stops the rest.
+  int64_t repeatArg(const Line& l) { return l.words.size() > 2 ? integer(l.words[2], 1, 1000, "count") : 1; }
+  void keys(const Line& l, bool down, bool up) {
     int vk = keyArg(l);
-    post(platform::WM_KEYDOWN, vk);
-    if (!program_->terminated()) post(platform::WM_KEYUP, vk);
+    for (int64_t i = repeatArg(l); i > 0 && !program_->terminated(); --i) {
+      if (down) post(platform::WM_KEYDOWN, vk);
+      if (up && !program_->terminated()) post(platform::WM_KEYUP, vk);
+    }
   }
+  void keydown(const Line& l) { keys(l, true, false); }
+  void keyup(const Line& l) { keys(l, false, true); }
+  void key(const Line& l) { keys(l, true, true); }
 
   void typeText(const std::string& text) {
     auto chars = typedChars(text);

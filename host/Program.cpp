@@ -55,7 +55,6 @@ void Program::focusLost() {
   platform::Message up;
   up.message = platform::WM_KEYUP;
   up.wParam = 'P';
-  up.lParam = intptr_t(3) << 30 | 1;  // a release of a key that was down
   post(up);
 }
 

@@ -30,7 +30,7 @@ inline constexpr platform::WindowSpec kMainForm{"Bipit", 230, 139, 770, 564};
 class Program : private TApplication {
  public:
   explicit Program(platform::Services svc);
-  ~Program();
+  ~Program() override;
 
   // Initialise the application, create the form, show it (FormShow) and Play.
   void start();

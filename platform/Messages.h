@@ -26,9 +26,8 @@ enum : unsigned {
 struct Message {
   unsigned message = 0;
   uintptr_t wParam = 0;  // key messages: the virtual-key code
-  intptr_t lParam = 0;
-  double x = 0, y = 0;  // mouse messages: stage pixel
-  std::string text;     // WM_CHAR: UTF-8
+  double x = 0, y = 0;   // mouse messages: stage pixel
+  std::string text;      // WM_CHAR: UTF-8
 };
 
 }  // namespace platform

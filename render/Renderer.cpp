@@ -498,7 +498,7 @@ struct Renderer::Impl {
     pango_cairo_show_layout(cr, t.layout);
     cairo_destroy(cr);
     seal(t.img);
-    return texts.emplace(std::move(key), std::move(t)).first->second;
+    return texts.emplace(std::move(key), t).first->second;
   }
 
   // The items of a field's text and caret, if it shows anything.

@@ -59,7 +59,7 @@ void Movie::definePanels() {
 
   // A button character: up, over, down (the over look serves for down).
   auto button = [this](const std::string& name, rt::PictureId up, rt::PictureId over, rt::HitArea hit,
-                       const char* action, std::function<void()> release) -> rt::Symbol& {
+                       const char* action, const std::function<void()>& release) -> rt::Symbol& {
     rt::Symbol& s = library.define(name);
     s.button = true;
     s.frames = {still(up), shows(over), shows(over)};
@@ -70,7 +70,7 @@ void Movie::definePanels() {
     return s;
   };
   // A key listener: one empty frame, the handler on the clip itself.
-  auto listener = [this](const std::string& name, Event e, const char* action, std::function<void()> fn) {
+  auto listener = [this](const std::string& name, Event e, const char* action, const std::function<void()>& fn) {
     rt::Symbol& s = library.define(name);
     s.frames.resize(1);
     s.onLoad = [e, action, fn](ClipRef self) { self.on(e, {action, [fn](ClipRef) { fn(); }}); };

@@ -66,6 +66,7 @@ std::vector<int> RecordingSound::takeFinished() {
   std::stable_sort(done.begin(), done.end(),
                    [](const Playing& a, const Playing& b) { return a.endMs < b.endMs; });
   std::vector<int> tokens;
+  tokens.reserve(done.size());
   for (const Playing& p : done) tokens.push_back(p.token);
   return tokens;
 }

@@ -36,7 +36,7 @@ std::string userDataFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share")
 
 std::string chooseScoreFolder(const std::string& programPath, const std::string& dataFolder) {
   if (programPath.empty() || programPath.front() != '/') return dataFolder;
-  const std::string folder = folderOf(programPath);
+  std::string folder = folderOf(programPath);  // not const: returned, it moves
   const std::string file = folder + kScoreFileName;
   if (::access(folder.c_str(), W_OK | X_OK) == 0) return folder;
   // A table there that may be written is written in place.

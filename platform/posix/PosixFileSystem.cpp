@@ -206,7 +206,7 @@ std::string PosixFileSystem::programPath() {
 
 std::string PosixFileSystem::scoreFolder() {
   const std::string data = userDataFolder();
-  const std::string folder = chooseScoreFolder(programPath(), data);
+  std::string folder = chooseScoreFolder(programPath(), data);  // not const: returned, it moves
   // A folder that cannot be made shows when the table is loaded.
   if (folder == data) g_mkdir_with_parents(folder.c_str(), 0700);
   return folder;

@@ -21,12 +21,11 @@ constexpr int kDirectionKeys[] = {vk::Left, vk::Up, vk::Right, vk::Down};
 // that a stick resting near the line does not chatter.
 constexpr int kPushed = 16384, kReleased = 10923;
 
-platform::Message key(int vk, bool down, bool repeated = false) {
+// A repeat is one more key-down of the same key.
+platform::Message key(int code, bool down) {
   platform::Message m;
   m.message = down ? platform::WM_KEYDOWN : platform::WM_KEYUP;
-  m.wParam = uintptr_t(vk);
-  // Repeat count 1; bit 30: the key was down before; bit 31: released.
-  m.lParam = 1 | (down && !repeated ? 0 : intptr_t(1) << 30) | (down ? 0 : intptr_t(1) << 31);
+  m.wParam = uintptr_t(code);
   return m;
 }
 
@@ -178,7 +177,7 @@ bool Gamepads::handle(const SDL_Event& e, double nowMs, std::vector<platform::Me
 
 void Gamepads::repeat(double nowMs, std::vector<platform::Message>& out) {
   if (repeatDirection_ < 0 || nextRepeat_ > nowMs) return;
-  out.push_back(key(kDirectionKeys[repeatDirection_], true, true));
+  out.push_back(key(kDirectionKeys[repeatDirection_], true));
   // One at a time: after a stall the repeats do not come in a burst.
   nextRepeat_ = std::max(nextRepeat_ + intervalMs_, nowMs);
 }

@@ -132,14 +132,6 @@ inline uint32_t inputWindow(const SDL_Event& e) {
   }
 }
 
-namespace detail {
-inline intptr_t pointParam(int x, int y) { return intptr_t((uint32_t(uint16_t(y)) << 16) | uint16_t(x)); }
-inline uintptr_t buttonFlags(uint32_t state) {
-  return (state & SDL_BUTTON_LMASK ? 0x01 : 0) | (state & SDL_BUTTON_RMASK ? 0x02 : 0) |
-         (state & SDL_BUTTON_MMASK ? 0x10 : 0);
-}
-}  // namespace detail
-
 // Turns an input event into the host's message, keys through the player's
 // own map when there is one; false for any other event and for keys without
 // a code.
@@ -161,8 +153,6 @@ inline bool toMessage(const SDL_Event& e, platform::Message& m, const KeyMap* ke
       else
         m.message = sys ? platform::WM_SYSKEYUP : platform::WM_KEYUP;
       m.wParam = uintptr_t(code);
-      // Repeat count 1; bit 30: the key was down before; bit 31: released.
-      m.lParam = 1 | (down && !e.key.repeat ? 0 : intptr_t(1) << 30) | (down ? 0 : intptr_t(1) << 31);
       return true;
     }
     case SDL_TEXTINPUT:
@@ -172,10 +162,8 @@ inline bool toMessage(const SDL_Event& e, platform::Message& m, const KeyMap* ke
       return true;
     case SDL_MOUSEMOTION:
       m.message = platform::WM_MOUSEMOVE;
-      m.wParam = detail::buttonFlags(e.motion.state);
       m.x = e.motion.x;
       m.y = e.motion.y;
-      m.lParam = detail::pointParam(e.motion.x, e.motion.y);
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -193,10 +181,8 @@ inline bool toMessage(const SDL_Event& e, platform::Message& m, const KeyMap* ke
         default:
           return false;
       }
-      if (down) m.wParam = detail::buttonFlags(SDL_BUTTON(e.button.button));
       m.x = e.button.x;
       m.y = e.button.y;
-      m.lParam = detail::pointParam(e.button.x, e.button.y);
       return true;
     }
     default:

@@ -56,7 +56,9 @@ std::string words(SDL_Keycode k) {
 
 KeyMap KeyMap::fromLines(const std::vector<Line>& lines, std::FILE* err) {
   KeyMap m;
-  for (const auto& [name, keys] : lines) {
+  for (const auto& [lineName, keys] : lines) {
+    // A named copy: clang does not let a lambda capture a structured binding.
+    const std::string& name = lineName;
     auto bad = [&](const std::string& why) {
       std::fprintf(err, "bipit: [keys] %s: %s; the line is ignored\n", name.c_str(), why.c_str());
     };

@@ -39,13 +39,13 @@ SDL_Rect scaled(SDL_Rect r, double s) {
 
 }  // namespace
 
-MainWindow::MainWindow(const WindowSpec& spec) : spec_(spec) {
-  window_ = SDL_CreateWindow(spec.caption, spec.left, spec.top, spec.width, spec.height,
+MainWindow::MainWindow(const WindowSpec& shape) : spec_(shape) {
+  window_ = SDL_CreateWindow(shape.caption, shape.left, shape.top, shape.width, shape.height,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
   id_ = SDL_GetWindowID(window_);
-  width_ = spec.width;
-  height_ = spec.height;
+  width_ = shape.width;
+  height_ = shape.height;
   setWindowIcon(window_);
   // The window manager's requests (fullscreen) arrive as X events.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);

@@ -20,7 +20,7 @@ class MainWindow {
  public:
   // The window as the host declares it, hidden. Throws std::runtime_error
   // when no window can be opened.
-  explicit MainWindow(const WindowSpec& spec);
+  explicit MainWindow(const WindowSpec& shape);
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;

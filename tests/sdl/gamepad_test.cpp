@@ -175,7 +175,6 @@ TEST_F(Pad, HeldDirectionsRepeatAsKeysDo) {
     for (const platform::Message& m : out) {
       EXPECT_EQ(m.message, platform::WM_KEYDOWN);
       EXPECT_EQ(m.wParam, 39u);
-      EXPECT_TRUE(m.lParam & (intptr_t(1) << 30)) << "marked as a repeat";
       ++repeats;
     }
   }

@@ -176,6 +176,8 @@ TEST(DriverShot, WritesTheWindowAsItIsNow) {
 TEST(DriverOutput, ControlCharactersArePrintedAsEscapes) {
   const auto dir = std::filesystem::temp_directory_path() / ("bipit-escape-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
+  // Each name is written in pieces so that no escape runs into the next letter.
+  // NOLINTBEGIN(bugprone-suspicious-missing-comma)
   const char* names[] = {"\x1B]0;owned\x07",
                          "a\xC2\x85"
                          "b",
@@ -188,6 +190,7 @@ TEST(DriverOutput, ControlCharactersArePrintedAsEscapes) {
                          "",
                          "",
                          ""};
+  // NOLINTEND(bugprone-suspicious-missing-comma)
   std::string plain;
   for (const char* n : names) plain += std::string(n) + "|" + "5|";
   host::HostStrings h;
@@ -213,6 +216,55 @@ TEST(DriverOutput, ControlCharactersArePrintedAsEscapes) {
         "ok\xC2\xA0\xE2\x80\xA7|",
         "topnames=\\u001B]0;owned\\u0007,a\\u0085b,", "> fscommand savetopten m\\u009B|9|", "e\\u001B[2J\n"})
     EXPECT_NE(r.out.find(shown), std::string::npos) << shown << "\n" << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+// A game just started, the pair at its spawn, the keys let through.
+const char* kGameStart = "start\nframe 5\nkey space\nframe 2\nrand 0 0\ncall startGame\n";
+
+TEST(RepeatCount, NKeysOnOneLineAreNKeysOnNLines) {
+  struct Case {
+    const char* counted;
+    const char* spelled;
+  };
+  const Case cases[] = {
+      {"keydown left 3\n", "keydown left\nkeydown left\nkeydown left\n"},
+      {"key right 2\n", "key right\nkey right\n"},
+      {"keydown up 2\nkeyup up 2\n", "keydown up\nkeydown up\nkeyup up\nkeyup up\n"},
+      {"key left 1\n", "key left\n"},
+  };
+  const std::string look = "get figsx\nget figsy\nget ffn\npits\n";
+  std::vector<std::string> differ;
+  for (const Case& c : cases) {
+    Outcome counted = run(std::string(kGameStart) + c.counted + look);
+    Outcome spelled = run(std::string(kGameStart) + c.spelled + look);
+    if (counted.status != 0 || counted.out != spelled.out) differ.push_back(c.counted);
+  }
+  EXPECT_EQ(differ, std::vector<std::string>{});
+  // And the keys did something: three lefts move the pair off its spawn column.
+  EXPECT_NE(run(std::string(kGameStart) + "keydown left 3\nget figsx\n").out,
+            run(std::string(kGameStart) + "get figsx\n").out);
+}
+
+TEST(RepeatCount, ACountOutOfRangeOrTooManyWordsIsAnErrorLine) {
+  const char* bad[] = {"keydown left 0", "keydown left 1001", "key left x", "keyup left -1", "key left 2 3"};
+  std::vector<std::string> accepted;
+  for (const char* line : bad) {
+    Outcome o = run(std::string(kGameStart) + line + "\n");
+    if (o.status != 2 || o.out.find("error: 7: ") == std::string::npos) accepted.push_back(line);
+  }
+  EXPECT_EQ(accepted, std::vector<std::string>{});
+}
+
+// The key that ends the program ends the repeats too: nothing runs after the exit.
+TEST(RepeatCount, TheExitStopsTheRest) {
+  Outcome o = run("start\nframe 5\nkey space\nframe 2\ncall showTopTen\nframe 2\nkey esc 5\necho after\n");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_NE(o.out.find("> exit"), std::string::npos);
+  EXPECT_EQ(o.out.find("after"), std::string::npos);
 }
 
 }  // namespace

@@ -442,7 +442,7 @@ TEST(ScoreFileMerge, ASecondSaverKeepsTheFirstSaversRecord) {
   a.ScoreFilePath = b.ScoreFilePath = MemoryFileSystem::kScorePath;
   loadScoreFile(fs, a);
   loadScoreFile(fs, b);
-  const auto row = [](std::vector<std::u16string> names, std::vector<std::u16string> scores,
+  const auto row = [](const std::vector<std::u16string>& names, const std::vector<std::u16string>& scores,
                       const std::u16string& flag) { return tableText(names, scores, flag); };
   const std::u16string amy =
       row({u"Ann", u"Bo", u"Cy", u"Amy", u"Di", u"Ed", u"Flo", u"Gus", u"Hal", u"Ida"},

@@ -26,7 +26,7 @@ struct Lent {
   platform::Canvas canvas() { return {bytes.data(), width, height, stride}; }
   bool sameAs(const render::Renderer& r) const {
     for (int y = 0; y < height; ++y)
-      if (std::memcmp(&bytes[size_t(y) * stride], r.pixels() + size_t(y) * r.stride(), size_t(width) * 4))
+      if (std::memcmp(&bytes[size_t(y) * stride], r.pixels() + size_t(y) * r.stride(), size_t(width) * 4) != 0)
         return false;
     return true;
   }

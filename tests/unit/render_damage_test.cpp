@@ -47,7 +47,7 @@ class DamageTest : public ::testing::Test {
         if (std::memcmp(&before[row], pixels(partial_) + row, size_t(w) * 4) == 0) continue;
         for (int x = 0; x < w; ++x)
           if (!covered[size_t(y) * w + x] &&
-              std::memcmp(&before[row + x * 4], pixels(partial_) + row + x * 4, 4))
+              std::memcmp(&before[row + x * 4], pixels(partial_) + row + x * 4, 4) != 0)
             FAIL() << where << ": pixel " << x << "," << y << " changed outside the damage";
       }
     }

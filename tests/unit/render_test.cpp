@@ -213,8 +213,8 @@ TEST_F(RenderTest, ASymbolsAlphaFadesItAndItsChildren) {
   attach("k8", 0, 0, 1, holder);
   ASSERT_TRUE(r.render(player));
   Rgb full = average(r, 10, 10, 23, 23), half = average(r, 100, 10, 23, 23);
-  EXPECT_NEAR(half.r, full.r / 2, 3);
-  EXPECT_NEAR(half.g, full.g / 2, 3);
+  EXPECT_NEAR(half.r, full.r / 2.0, 3);
+  EXPECT_NEAR(half.g, full.g / 2.0, 3);
 }
 
 TEST_F(RenderTest, RendersOnlyWhenTheStageChanged) {

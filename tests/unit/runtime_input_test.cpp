@@ -93,7 +93,8 @@ TEST_F(ButtonTest, TopmostButtonTakesThePressAndHiddenParentsTakeNone) {
   player.mouseMove(205, 205);
   player.mouseDown(205, 205);
   player.mouseUp(205, 205);
-  EXPECT_TRUE(log.empty() || log == (std::vector<std::string>{"a.out"}));
+  EXPECT_EQ(log, std::vector<std::string>{})
+      << "a hidden panel takes no press, and the button that left the stage hears nothing";
   log.clear();
   panel.setVisible(true);
   player.mouseDown(205, 205);

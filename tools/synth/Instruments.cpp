@@ -123,8 +123,9 @@ std::vector<Note> arpeggiate(const std::vector<Note>& chords, double step, const
     const long steps = std::lround(first.length / step);
     for (long k = 0; k < steps; ++k) {
       const int idx = pattern[static_cast<std::size_t>(k) % pattern.size()];
+      const int octave = idx / size;
       out.push_back({first.start + k * step, noteSeconds,
-                     tones[static_cast<std::size_t>(idx % size)] + 12 * (idx / size), velocity});
+                     tones[static_cast<std::size_t>(idx % size)] + 12 * octave, velocity});
     }
   }
   return out;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "app/ComposeCache.h"
+#include "platform/headless/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -21,9 +21,6 @@ namespace {
 class ComposeCache : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/bipit-compose-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir = tmpl;
     for (auto& [name, value] : saved)
       if (const char* v = std::getenv(name)) value = v;
     setenv("HOME", dir.c_str(), 1);
@@ -36,10 +33,10 @@ class ComposeCache : public ::testing::Test {
         setenv(name, value->c_str(), 1);
       else
         unsetenv(name);
-    fs::remove_all(dir);
   }
 
-  std::string dir;
+  platform::headless::TempFolder folder{"bipit-compose"};
+  const std::string dir = folder.str();
   std::pair<const char*, std::optional<std::string>> saved[3] = {
       {"HOME", {}}, {"XDG_CACHE_HOME", {}}, {"XCOMPOSECACHE", {}}};
 };
@@ -64,8 +61,7 @@ TEST_F(ComposeCache, TheGamesOwnFolderUnlessThePlayerHasOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
     std::ofstream(dir + "/file") << "not a folder";
     if (c.xcomposecache)
       setenv("XCOMPOSECACHE", c.xcomposecache, 1);

@@ -99,10 +99,8 @@ void MainWindow::show(int w, int h, Place place) {
   SDL_ShowWindow(window_);
   shown_ = true;
   shownAt_ = SDL_GetTicks64();
-  if (SDL_Surface* sf = SDL_GetWindowSurface(window_)) {
-    SDL_FillRect(sf, nullptr, SDL_MapRGB(sf->format, 0, 0, 0));
-    SDL_UpdateWindowSurface(window_);
-  }
+  // No picture of its own: the first frame comes a few milliseconds later,
+  // whole, and each showing waits for the display to take it.
   keepPlace();
 }
 

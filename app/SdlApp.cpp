@@ -35,6 +35,8 @@ constexpr double kFrameMs = 1000.0 / rt::kFrameRate;
 constexpr int64_t kMostLateFrames = 3;
 // The longest piece of picture drawing done in a pause between frames.
 constexpr double kPrepareMs = 4;
+// By this frame the start is finished even while pictures are still drawn ahead.
+constexpr int64_t kFinishStartBy = int64_t(rt::kFrameRate);
 
 // With BIPIT_FRAME_TIMES=FILE, each frame's work (tick, render and show) and
 // how long after its time it started, in microseconds, one frame a line,
@@ -115,15 +117,11 @@ SdlApp::SdlApp(const std::string& argv0, PreferencesFile& file, const Preference
 }
 
 void SdlApp::finishStart() {
-  sound_.openDevice();
-  startTimes::mark("sound device");
   pads_.emplace();
   // A held direction on a pad repeats as a held key does on this desktop.
   if (double delay, interval; platform::sdl::keyboardRepeat(window_.sdl(), delay, interval))
     pads_->setRepeat(delay, interval);
   startTimes::mark("game controllers");
-  window_.setIcon();
-  startTimes::mark("icon");
 }
 
 SdlApp::~SdlApp() = default;
@@ -298,7 +296,7 @@ void SdlApp::run(host::Program& program) {
 
   int64_t next = 0;  // the next frame, due at next x kFrameMs
   FrameTimes times;
-  bool inputRead = false, started = false;
+  bool inputRead = false, soundOpened = false;
   SDL_Event e;
   while (!program.terminated()) {
     if (platform::endSignal() != 0) {
@@ -327,24 +325,35 @@ void SdlApp::run(host::Program& program) {
       if (times.on()) times.add(clock_.nowMs() - now, late);
       continue;
     }
-    // The first pause, right after the first frame, finishes the start;
-    // then pauses draw the pictures still to come, a few at a time, so that
-    // input waits little and no frame is late.
-    if (!started) {
-      started = true;
-      finishStart();
+    // The pause right after the first frame opens the sound device (the
+    // first sound comes four frames later) and sets the icon (the window
+    // manager shows a blank one till then). Pauses draw the pictures still to
+    // come, a few at a time, so that input waits little and no frame is late;
+    // the first one that finds nothing left to draw finishes the start.
+    if (!soundOpened) {
+      soundOpened = true;
+      sound_.openDevice();
+      startTimes::mark("sound device");
+      window_.setIcon();
+      startTimes::mark("icon");
       continue;
     }
-    while (next * kFrameMs - now > kPrepareMs + 1 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) &&
-           renderer_->prepare(kPrepareMs)) {
+    bool drawing = true;
+    while (drawing && next * kFrameMs - now > kPrepareMs + 1 &&
+           !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+      drawing = renderer_->prepare(kPrepareMs);
       SDL_PumpEvents();
       now = clock_.nowMs();
     }
+    if (!pads_ && (!drawing || next > kFinishStartBy) && next * kFrameMs - now > 2 * kPrepareMs) {
+      finishStart();
+      continue;
+    }
     std::vector<platform::Message> repeats;
-    pads_->repeat(now, repeats);
+    if (pads_) pads_->repeat(now, repeats);
     deliver(repeats, program);
     double until = next * kFrameMs;
-    if (double r = pads_->nextRepeatMs(); r >= 0) until = std::min(until, r);
+    if (double r = pads_ ? pads_->nextRepeatMs() : -1; r >= 0) until = std::min(until, r);
     int wait = int(std::ceil(until - now));
     if (SDL_WaitEventTimeout(&e, std::max(1, wait))) dispatch(e, program);
   }

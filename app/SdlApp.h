@@ -59,9 +59,9 @@ class SdlApp {
   void run(host::Program& program);
 
  private:
-  // What the first frame does not need, done in the pause after it: the
-  // sound device (a driver may take long to open or to fail), the game
-  // controllers and the icon.
+  // What the first frames do not need, done in a pause once the pictures
+  // still to come are drawn: the game controllers (the sound device and the
+  // icon come in the pause after the first frame).
   void finishStart();
   void dispatch(const SDL_Event& e, host::Program& program);
   void show(host::Program& program, bool whole);

@@ -3,6 +3,9 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 #include <pixman.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -279,8 +282,9 @@ struct Renderer::Impl {
   }
 
   // Pictures neither coming up nor on the image are let go: the one-shot
-  // screens' once they have gone.
-  void evictAllBut(const std::vector<rt::PictureId>& keep) {
+  // screens' once they have gone. True when any was.
+  bool evictAllBut(const std::vector<rt::PictureId>& keep) {
+    bool any = false;
     std::vector<const Cached*> shown;
     for (const Item& it : lastItems) shown.push_back(it.img);
     std::sort(shown.begin(), shown.end());
@@ -290,7 +294,19 @@ struct Renderer::Impl {
       if (std::find(keep.begin(), keep.end(), static_cast<rt::PictureId>(id)) != keep.end()) continue;
       drop(*c);
       c.reset();
+      any = true;
     }
+    return any;
+  }
+
+  // The heap keeps the pages of freed pictures resident; a change of screen
+  // frees and draws megabytes, so they are handed back to the system before
+  // the next screen's pictures are drawn and again once they are.
+  bool trimWhenDrawn = false;
+  static void trimHeap() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
   }
 
   bool prepare(double ms) {
@@ -311,7 +327,10 @@ struct Renderer::Impl {
       std::vector<const rt::Symbol*> seen;
       for (const std::string& n : aheadNames.symbols)
         if (const rt::Symbol* sym = lib.find(n)) collect(lib, *sym, seen, ahead);
-      evictAllBut(ahead);
+      if (evictAllBut(ahead)) {
+        trimHeap();
+        trimWhenDrawn = true;
+      }
       textsAhead = 0;
     }
     for (rt::PictureId id : ahead) {
@@ -349,6 +368,10 @@ struct Renderer::Impl {
       if (!sym) continue;
       for (const rt::TextField& f : sym->fields)
         if (f.var == t.var) fieldImage(f, displayText(t.text), 0, false);
+    }
+    if (trimWhenDrawn) {
+      trimHeap();
+      trimWhenDrawn = false;
     }
     return false;
   }

@@ -53,17 +53,13 @@
 
 #include "assets/Fonts.h"
 #include "driver/Checks.h"
+#include "driver/HeadlessProgram.h"
 #include "driver/Scenario.h"
 #include "host/Inside.h"
-#include "host/Program.h"
 #include "host/ScoreFile.h"
 #include "host/Utf.h"
 #include "host/fmMain.h"
-#include "movie/Movie.h"
-#include "platform/headless/Headless.h"
-#include "platform/posix/PosixFileSystem.h"
 #include "render/Renderer.h"
-#include "runtime/Player.h"
 
 namespace driver {
 
@@ -126,12 +122,15 @@ class Runner {
         err_(&errBuf_),
         options_(options),
         checkEach_(options.checkEach),
-        platform_(out, realFiles_, "") {}
-  ~Runner() {
-    if (!tempDir_.empty()) {
-      std::error_code ec;
-      fs::remove_all(tempDir_, ec);
-    }
+        run_(out, HeadlessProgram::Unstarted{}) {
+    run_.beforeFrame = [this] {
+      if (options_.frameBudget > 0 && run_.framesRun() >= options_.frameBudget)
+        fail("the run's budget of " + std::to_string(options_.frameBudget) + " frames is spent");
+      if (options_.beforeFrame) options_.beforeFrame(platform().clock.nowMs());
+    };
+    run_.afterFrame = [this] {
+      if (checkEach_) report(watch_->check());
+    };
   }
 
   int run(std::istream& in) {
@@ -157,7 +156,7 @@ class Runner {
     }
     if (status_ != 0) {
       over_ = true;
-    } else if (program_ && program_->terminated()) {
+    } else if (run_.started() && run_.program().terminated()) {
       out_ << "> exit\n";
       over_ = true;
     }
@@ -165,8 +164,8 @@ class Runner {
   }
 
   int status() const { return status_; }
-  host::Program* program() { return program_.get(); }
-  int64_t frames() const { return framesRun_; }
+  host::Program* startedProgram() { return run_.started() ? &run_.program() : nullptr; }
+  int64_t frames() const { return run_.framesRun(); }
 
  private:
   using Command = void (Runner::*)(const Line&);
@@ -245,25 +244,27 @@ class Runner {
   }
 
   void needProgram() {
-    if (!program_) fail("the program has not started");
+    if (!run_.started()) fail("the program has not started");
   }
-  rt::Player& player() { return host::Inside(*program_).player; }
-  movie::Movie& movie() { return host::Inside(*program_).movie; }
+  platform::headless::HeadlessPlatform& platform() { return run_.platform(); }
+  host::Program& program() { return run_.program(); }
+  rt::Player& player() { return run_.player(); }
+  movie::Movie& movie() { return run_.movie(); }
 
   // ---- Set-up --------------------------------------------------------------
 
   void dir(const Line& l) {
     if (l.words.size() < 2) fail("dir takes a path");
     if (options_.confined) fail("dir is not allowed in a confined run");
-    if (program_) fail("dir must come before start");
-    folder_ = l.restAfter(0);
+    if (run_.started()) fail("dir must come before start");
+    run_.setFolder(l.restAfter(0));
   }
 
   void seed(const Line& l) {
     arity(l, 1, 1);
     auto v = parseInt(l.words[1]);
     if (!v || *v < 0) fail("bad seed " + l.words[1]);
-    platform_.random.seed(static_cast<uint64_t>(*v));
+    platform().random.seed(static_cast<uint64_t>(*v));
   }
 
   void rand(const Line& l) {
@@ -274,7 +275,7 @@ class Runner {
       if (r < 0 || r >= 1) fail("random number out of [0, 1): " + l.words[i]);
       rs.push_back(r);
     }
-    for (double r : rs) platform_.random.push(r);
+    for (double r : rs) platform().random.push(r);
   }
 
   void failOp(const Line& l) {
@@ -285,61 +286,33 @@ class Runner {
     if (code == 0) fail("error code 0 is success");
     int n = l.words.size() > 3 ? static_cast<int>(integer(l.words[3], 0, INT32_MAX, "count")) : 1;
     int skip = l.words.size() > 4 ? static_cast<int>(integer(l.words[4], 0, INT32_MAX, "skip")) : 0;
-    platform_.files.failNext(*op, code, n, skip);
+    platform().files.failNext(*op, code, n, skip);
   }
 
   // The folder of the program: as given, or a new temporary one.
-  const std::string& folder() {
-    if (folder_.empty()) {
-      std::string pattern = (fs::temp_directory_path() / "bipit-XXXXXX").string();
-      if (!mkdtemp(pattern.data())) fail("cannot make a temporary folder");
-      folder_ = tempDir_ = pattern;
-    }
-    return folder_;
+  void needFolder() {
+    if (run_.folder().empty()) fail("cannot make a temporary folder");
   }
 
   // ---- Running -------------------------------------------------------------
 
   void start(const Line& l) {
     arity(l, 0, 0);
-    if (program_) fail("the program has already started");
-    platform_.files.setFolder(folder());
-    platform::Services services = platform_.services();
-    if (options_.sound)
-      program_ = std::make_unique<host::Program>(
-          platform::Services{services.clock, services.random, *options_.sound, services.browser,
-                             services.dialogs, services.pointer, services.files});
-    else
-      program_ = std::make_unique<host::Program>(services);
-    program_->commandObserver = [this](const std::string& verb, const std::string& arg) {
+    if (run_.started()) fail("the program has already started");
+    needFolder();
+    run_.start(options_.sound, [this](const std::string& verb, const std::string& arg) {
       std::string line = "> fscommand " + platform::headless::eventField(verb);
       if (!arg.empty()) line += ' ' + platform::headless::eventField(arg);
       out_ << line << '\n';
-    };
-    program_->start();
-    watch_ = std::make_unique<Watch>(*program_);
-  }
-
-  // The program's frame at the clock's grid point; false once the program has ended.
-  bool programFrame() {
-    if (options_.frameBudget > 0 && framesRun_ >= options_.frameBudget)
-      fail("the run's budget of " + std::to_string(options_.frameBudget) + " frames is spent");
-    ++framesRun_;
-    if (options_.beforeFrame) options_.beforeFrame(platform_.clock.nowMs());
-    program_->frame();
-    if (checkEach_) report(watch_->check());
-    return !program_->terminated();
-  }
-  bool runFrame() {
-    platform_.clock.toNextFrame();
-    return programFrame();
+    });
+    watch_ = std::make_unique<Watch>(run_.program());
   }
 
   void frame(const Line& l) {
     arity(l, 0, 1);
     needProgram();
     int64_t n = l.words.size() > 1 ? integer(l.words[1], 0, INT64_MAX / 2000, "frame count") : 1;
-    for (int64_t i = 0; i < n && runFrame(); ++i) {
+    for (int64_t i = 0; i < n && run_.frame(); ++i) {
     }
   }
 
@@ -348,7 +321,7 @@ class Runner {
     needProgram();
     double ms = decimal(l.words[1], "time");
     if (ms < 0 || ms > 1e12) fail("bad time " + l.words[1]);
-    platform_.clock.advance(std::llround(ms * kUnitsPerMs), [this] { return programFrame(); });
+    run_.advance(std::llround(ms * kUnitsPerMs));
   }
 
   void until(const Line& l) {
@@ -365,7 +338,7 @@ class Runner {
         out_ << "timeout: " << cond << '\n';
         return;
       }
-      if (!runFrame()) return;
+      if (!run_.frame()) return;
     }
   }
 
@@ -380,13 +353,7 @@ class Runner {
   // ---- Input ---------------------------------------------------------------
 
   void post(unsigned message, uintptr_t wParam = 0, double x = 0, double y = 0, std::string text = {}) {
-    platform::Message m;
-    m.message = message;
-    m.wParam = wParam;
-    m.x = x;
-    m.y = y;
-    m.text = std::move(text);
-    program_->post(m);
+    run_.post(message, wParam, x, y, std::move(text));
     if (checkEach_) report(watch_->check());
   }
 
@@ -402,9 +369,9 @@ class Runner {
   int64_t repeatArg(const Line& l) { return l.words.size() > 2 ? integer(l.words[2], 1, 1000, "count") : 1; }
   void keys(const Line& l, bool down, bool up) {
     int vk = keyArg(l);
-    for (int64_t i = repeatArg(l); i > 0 && !program_->terminated(); --i) {
+    for (int64_t i = repeatArg(l); i > 0 && !program().terminated(); --i) {
       if (down) post(platform::WM_KEYDOWN, vk);
-      if (up && !program_->terminated()) post(platform::WM_KEYUP, vk);
+      if (up && !program().terminated()) post(platform::WM_KEYUP, vk);
     }
   }
   void keydown(const Line& l) { keys(l, true, false); }
@@ -418,7 +385,7 @@ class Runner {
       post(platform::WM_KEYDOWN, c.vk);
       post(platform::WM_CHAR, 0, 0, 0, c.utf8);
       post(platform::WM_KEYUP, c.vk);
-      if (program_->terminated()) return;
+      if (program().terminated()) return;
     }
   }
   void type(const Line& l) {
@@ -460,28 +427,28 @@ class Runner {
   void click(const Line& l) {
     Point p = pointArg(l, true);
     post(platform::WM_MOUSEMOVE, 0, p.x, p.y);
-    if (!program_->terminated()) button(p, true);
-    if (!program_->terminated()) button(p, false);
+    if (!program().terminated()) button(p, true);
+    if (!program().terminated()) button(p, false);
   }
 
   void close(const Line& l) {
     arity(l, 0, 0);
     needProgram();
-    program_->requestClose();
+    program().requestClose();
     if (checkEach_) report(watch_->check());
   }
 
   void focusOut(const Line& l) {
     arity(l, 0, 0);
     needProgram();
-    program_->focusLost();
+    program().focusLost();
     if (checkEach_) report(watch_->check());
   }
 
   void signal(const Line& l) {
     arity(l, 0, 0);
     needProgram();
-    program_->endNow();
+    program().endNow();
   }
 
   // ---- Looking -------------------------------------------------------------
@@ -606,7 +573,7 @@ class Runner {
   void hostStrings(const Line& l) {
     arity(l, 0, 0);
     needProgram();
-    const host::HostStrings& h = host::Inside(*program_).form;
+    const host::HostStrings& h = host::Inside(program()).form;
     out_ << "ScoreFilePath=" << h.ScoreFilePath << '\n'
          << "TopNamesText=" << hostText(h.TopNamesText) << '\n'
          << "TopScoresText=" << hostText(h.TopScoresText) << '\n'
@@ -615,8 +582,8 @@ class Runner {
 
   void file(const Line& l) {
     arity(l, 0, 0);
-    if (!program_) platform_.files.setFolder(folder());
-    std::string path = host::scoreFilePath(platform_.files.scoreFolder());
+    if (!run_.started()) needFolder();
+    std::string path = run_.scoreFilePath();
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
       out_ << "file missing\n";
@@ -635,7 +602,7 @@ class Runner {
 
   void time(const Line& l) {
     arity(l, 0, 0);
-    double t = program_ ? player().getTimer() : std::floor(platform_.clock.nowMs());
+    double t = run_.started() ? player().getTimer() : std::floor(platform().clock.nowMs());
     out_ << "time=" << rt::formatNumber(t) << '\n';
   }
 
@@ -705,7 +672,7 @@ class Runner {
 
   void clock(const Line& l) {
     arity(l, 0, 0);
-    out_ << "clock frame=" << platform_.clock.frame() << " ms=" << rt::formatNumber(platform_.clock.nowMs())
+    out_ << "clock frame=" << platform().clock.frame() << " ms=" << rt::formatNumber(platform().clock.nowMs())
          << '\n';
   }
 
@@ -717,14 +684,9 @@ class Runner {
   int lineNumber_ = 0;
   int status_ = 0;
   bool over_ = false;
-  int64_t framesRun_ = 0;
   bool checkEach_ = false;
   int64_t violations_ = 0;
-  platform::PosixFileSystem realFiles_;
-  platform::headless::HeadlessPlatform platform_;
-  std::string folder_;
-  std::string tempDir_;  // made by the driver, removed at the end
-  std::unique_ptr<host::Program> program_;
+  HeadlessProgram run_;
   std::unique_ptr<Watch> watch_;  // goes before the program it watches
   std::unique_ptr<render::Renderer> renderer_;
   std::map<double, std::unique_ptr<render::Renderer>> scaledRenderers_;
@@ -740,7 +702,7 @@ Session::Session(std::ostream& out, std::ostream& err, const RunOptions& options
 Session::~Session() = default;
 bool Session::feed(std::string_view line) { return runner_->feed(line); }
 int Session::status() const { return runner_->status(); }
-host::Program* Session::program() { return runner_->program(); }
+host::Program* Session::program() { return runner_->startedProgram(); }
 int64_t Session::frames() const { return runner_->frames(); }
 
 }  // namespace driver

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "driver/HeadlessProgram.h"
-#include "host/Inside.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
@@ -15,7 +14,7 @@ namespace {
 class RandomPlay : public ::testing::Test {
  protected:
   RandomPlay() : session_(&events_) {}
-  void key(unsigned msg, int vk) { msg == platform::WM_KEYDOWN ? session_.keyDown(vk) : session_.keyUp(vk); }
+  void key(unsigned msg, int vk) { session_.post(msg, static_cast<uintptr_t>(vk)); }
 
   std::ostringstream events_;
   driver::HeadlessProgram session_;
@@ -29,7 +28,7 @@ TEST_F(RandomPlay, GridsAndStageAgreeThroughManyGames) {
   std::string firstBreak;
   for (int f = 0; f < 30000 && !program_.terminated() && firstBreak.empty(); ++f) {
     session_.frame();
-    movie::Movie& m = host::Inside(program_).movie;
+    movie::Movie& m = session_.movie();
     if (m.gamestate != m.gamest) {
       // Menu or game over: start the next game at a random speed.
       key(platform::WM_KEYUP, '0' + static_cast<int>(rng() % 10));

@@ -13,7 +13,6 @@
 
 #include "bench/Scenes.h"
 #include "driver/HeadlessProgram.h"
-#include "host/Inside.h"
 #include "render/Renderer.h"
 #include "runtime/Player.h"
 
@@ -64,7 +63,7 @@ class DamageTest : public ::testing::Test {
     for (int i = 0; i < n && !HasFatalFailure(); ++i) frame(where + " " + std::to_string(i));
   }
   void key(unsigned msg, int vk) {
-    program_.post({msg, static_cast<uintptr_t>(vk)});
+    session_.post(msg, static_cast<uintptr_t>(vk));
     if (player().takeRedrawRequest()) check("immediate redraw after key " + std::to_string(vk));
   }
   void press(int vk) {
@@ -72,8 +71,8 @@ class DamageTest : public ::testing::Test {
     key(platform::WM_KEYUP, vk);
   }
 
-  rt::Player& player() { return host::Inside(program_).player; }
-  movie::Movie& movie() { return host::Inside(program_).movie; }
+  rt::Player& player() { return session_.player(); }
+  movie::Movie& movie() { return session_.movie(); }
   static const uint8_t* pixels(const render::Renderer& r) { return r.pixels(); }
   static size_t size(const render::Renderer& r) { return size_t(r.stride()) * size_t(r.height()); }
   std::string firstDifference() {

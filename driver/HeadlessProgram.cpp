@@ -1,0 +1,88 @@
+#include "driver/HeadlessProgram.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "host/Inside.h"
+#include "host/ScoreFile.h"
+
+namespace driver {
+
+namespace fs = std::filesystem;
+
+HeadlessProgram::HeadlessProgram(std::ostream& events, Unstarted) : platform_(events, files_, "") {}
+
+// The sink is a member built before the platform, so it may be named here.
+HeadlessProgram::HeadlessProgram(std::ostream* events)
+    : HeadlessProgram(events ? *events : discard_, Unstarted{}) {
+  start();
+}
+
+HeadlessProgram::~HeadlessProgram() {
+  // The program first: it may still touch its files on the way out.
+  program_.reset();
+  if (!tempDir_.empty()) {
+    std::error_code ec;
+    fs::remove_all(tempDir_, ec);
+  }
+}
+
+const std::string& HeadlessProgram::folder() {
+  if (folder_.empty()) {
+    std::string pattern = (fs::temp_directory_path() / "bipit-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) folder_ = tempDir_ = pattern;
+  }
+  return folder_;
+}
+
+std::string HeadlessProgram::scoreFilePath() {
+  if (!program_) platform_.files.setFolder(folder());
+  return host::scoreFilePath(platform_.files.scoreFolder());
+}
+
+void HeadlessProgram::start(platform::SoundDevice* sound,
+                            std::function<void(const std::string& verb, const std::string& arg)> commands) {
+  if (program_) throw std::logic_error("the program has already started");
+  if (folder().empty()) throw std::runtime_error("cannot make a temporary folder");
+  platform_.files.setFolder(folder_);
+  platform::Services services = platform_.services();
+  program_ = std::make_unique<host::Program>(
+      platform::Services{services.clock, services.random, sound ? *sound : services.sound, services.browser,
+                         services.dialogs, services.pointer, services.files});
+  program_->commandObserver = std::move(commands);
+  program_->start();
+}
+
+bool HeadlessProgram::runFrame() {
+  if (beforeFrame) beforeFrame();
+  ++framesRun_;
+  program_->frame();
+  if (afterFrame) afterFrame();
+  return !program_->terminated();
+}
+
+bool HeadlessProgram::frame() {
+  platform_.clock.toNextFrame();
+  return runFrame();
+}
+
+void HeadlessProgram::advance(int64_t units) {
+  platform_.clock.advance(units, [this] { return runFrame(); });
+}
+
+void HeadlessProgram::post(unsigned message, uintptr_t wParam, double x, double y, std::string text) {
+  platform::Message m;
+  m.message = message;
+  m.wParam = wParam;
+  m.x = x;
+  m.y = y;
+  m.text = std::move(text);
+  program_->post(m);
+}
+
+movie::Movie& HeadlessProgram::movie() { return host::Inside(*program_).movie; }
+rt::Player& HeadlessProgram::player() { return host::Inside(*program_).player; }
+
+}  // namespace driver

@@ -233,7 +233,7 @@ class Movie {
   std::array<Num, 2> mffn;      // kind, 0-8: its rotation cycle in mff
   std::array<Num, 2> ffn;       // step in that cycle, 0-3
   std::array<Shape, 2> figs{};  // shape now: mf[mff[mffn][ffn]]
-  std::array<Num, 2> figsx;     // pit column of the shape box's left column (-1 where it is empty)
+  std::array<Num, 2> figsx;     // pit column of the shape box's left column; -1 when that is empty
   std::array<Num, 2> figsy;     // pit row of the shape box's top row
   std::array<Num, 2> colors;    // colour of its blocks, the kind's
 
@@ -270,8 +270,8 @@ class Movie {
   Value maxname;                      // the name typed for that record
 
   // -- Title (screens/title.cpp)
-  // One entry a piece of the word, left to right: kind, and the title cell
-  // of its shape box's top-left corner (titleTable).
+  // One entry a piece of the word, left to right (titleTable): nk its kind,
+  // kx and ky the title cell of its shape box's top-left corner.
   std::vector<int> kx, ky, nk;
   Num lastind;      // the piece falling now; they fall from the last to the first
   Num dropind;      // frames the falling piece still moves after this one

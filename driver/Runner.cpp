@@ -458,8 +458,8 @@ class Runner {
   std::string valueOf(const std::string& name) {
     std::string v;
     size_t dot = name.rfind('.');
-    if (dot == std::string::npos || name == "menuorOver.name" || name == "rel.name" ||
-        name == "wait.islight") {
+    // A dotted name of the movie's own (a routine's property) before a path.
+    if (dot == std::string::npos || movie::Movie::hasVariable(name)) {
       if (movie().getVariable(name, v)) return v;
       if (auto p = property(player().root(), name)) return *p;
       return {};

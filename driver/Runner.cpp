@@ -21,6 +21,7 @@
 //   clock                 prints `clock frame=K ms=T`: the frames run and the exact clock
 //   fail OP CODE N SKIP   the N operations of kind OP after the next SKIP ones fail; OP
 //                         may also be `flush`, `rename` or `remove` (steps of a safe save)
+//                         or `lock`, `sync`, `journal` (what guards it)
 //   check                 prints `check ok`, or each broken invariant as `! invariant: TEXT`
 //   focusout              the window loses the focus (a running game pauses)
 //   signal                a signal ends the program: one try at the close's work, no box

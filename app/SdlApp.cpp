@@ -345,7 +345,7 @@ void SdlApp::run(host::Program& program) {
       SDL_PumpEvents();
       now = clock_.nowMs();
     }
-    if (!pads_ && (!drawing || next > kFinishStartBy) && next * kFrameMs - now > 2 * kPrepareMs) {
+    if (!pads_ && ((!drawing && next * kFrameMs - now > 2 * kPrepareMs) || next > kFinishStartBy)) {
       finishStart();
       continue;
     }

@@ -19,13 +19,14 @@
 #include "host/ScoreFile.h"
 #include "host/ShockwaveFlash.h"
 #include "host/Utf.h"
-#include "tests/unit/HostFakes.h"
+#include "tests/unit/Fakes.h"
+#include "tests/unit/ScoreFileText.h"
 
 namespace {
 
+using fakes::FileOp;
+using fakes::MemoryFileSystem;
 using host::HostStrings;
-using host_test::MemoryFileSystem;
-using host_test::Op;
 
 void require(bool ok, const char* what) {
   if (ok) return;
@@ -53,7 +54,7 @@ void requireTable(const HostStrings& h) {
 // The movie's start-up takes the three texts as the host hands them over.
 // One movie serves every input: the start-up script sets all it reads anew.
 void requireMovieTakes(const HostStrings& h) {
-  static host_test::Devices devices;
+  static fakes::Devices devices;
   static MemoryFileSystem files;
   static host::TShockwaveFlash flash(
       platform::Services{devices, devices, devices, devices, devices, devices, files});
@@ -115,12 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int kCodes[] = {2, 3, 4, 5, 100, 101, 106, 1234};
   const uint32_t pick = hash(data, size);
   int round = 0;
-  for (Op op : {Op::Open, Op::Size, Op::Read, Op::Close, Op::Create, Op::Write}) {
+  for (FileOp op : {FileOp::Open, FileOp::Size, FileOp::Read, FileOp::Close, FileOp::Create, FileOp::Write}) {
     for (int skip = 0; skip < 2; ++skip, ++round) {
       const int code = kCodes[(pick + round) % 8];
       MemoryFileSystem faulty;
       faulty.files[path] = bytes;
-      faulty.fail(op, code, skip);
+      faulty.failNext(op, code, 1, skip);
       HostStrings f;
       f.ScoreFilePath = path;
       bool failed = false;

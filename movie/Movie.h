@@ -190,43 +190,106 @@ class Movie {
   bool setVariable(const std::string& name, const std::string& text, std::string* why = nullptr);
 
   // ---- Main-timeline variables ---------------------------------------------
-  Num menust, gamest, gamestate, ispaused;
-  Num kv, xx, yy;
-  std::array<Num, 2> pitx, pity;
-  Num depth0, depth1, depth2, depth3, depth4, depth5;
-  std::array<Num, 2> dp;
-  // pits[p][row][column]: the block clip in that cell, or nothing.
-  std::array<std::array<std::array<ClipRef, kCols>, kRows>, kPitCount> pits;
-  std::array<std::array<Num, kRows>, kPitCount> layers;
-  std::array<Num, 2> numlayers;
-  std::array<Num, 2> mffn, ffn, figsx, figsy, colors;
-  std::array<Shape, 2> figs{};
-  Num speed0, speed, pieces, lines, score, currscore;
-  Value soundenabled;  // the host's text until start-up reads it as a number
-  Num soundenabled0;
-  Num controlenabled, timestep, nexttime;
-  Num numact;
-  std::vector<int> kx, ky, nk;
-  std::vector<std::string> topnames;
-  std::vector<Value> topscores;  // texts from the host; a new record holds a number
-  Num dropind, lastind, stepind, ctremove, keyisdown;
-  Num maxscore;
-  Value maxname;
-  Num scoreupdated;
-  Value topnames1, topscores1;
-  Num numfish;
-  std::vector<std::string> links;
-  std::array<ClipRef, 4> fish, pfish;
-  std::array<Num, 4> ctfish, dxfish;
-  // Routine properties.
-  std::string menuorOverName;  // menuorOver.name
-  std::string relName;         // rel.name
-  Num waitIslight;             // wait.islight
-  // Variables the scripts never name, set from outside.
-  std::map<std::string, Value> otherVars;
+  // All the game's state, grouped as the routines are, by the chapter that
+  // owns it; others read it too. A Num or Value never assigned is unset:
+  // 0 in arithmetic, nothing as text. Per-pit lists are [left pit, right pit].
 
+  // -- Start-up (movie/startup.cpp)
+  // The host's answer to "gettopten": the table's names and scores, each
+  // joined by "|", read once into topnames and topscores.
+  Value topnames1, topscores1;
+
+  // -- Turn cycle (game/turn.cpp)
+  Num menust, gamest;  // the two values of gamestate: 1, the menu side; 2, a game
+  Num gamestate;       // menust or gamest; unset while the title runs
+  Num ispaused;        // 1 while a game is paused: the next spawn waits
+  Num controlenabled;  // 1 from a spawn to the end of its landing window: keys steer
+  Num nexttime;        // getTimer ms at which the step in the slot acts; 0: the next frame
+
+  // -- Pits and pieces (game/pits.cpp)
+  Num kv;                   // a cell's side, 23 px
+  Num xx, yy;               // columns (12) and rows (24) of a pit
+  std::array<Num, 2> pitx;  // x of each pit's column 0, px
+  std::array<Num, 2> pity;  // y of each pit's row 0, px
+  // The depth plan of every clip attached at run time: depth0 the pit cells'
+  // first (the title's blocks before the first game), depth1 the end of the
+  // cells, depth2 the number displays, depth3 the bolts and the menu-type
+  // panels, depth4 the table and the help, depth5 the controller and the key
+  // listeners.
+  Num depth0, depth1, depth2, depth3, depth4, depth5;
+  std::array<Num, 2> dp;  // depth of each pit's cell (0, 0); cell (x, y) at dp + 12y + x
+  // pits[p][row][column]: the block clip in that cell, or nothing. The
+  // falling pieces' blocks stand there like landed ones.
+  std::array<std::array<std::array<ClipRef, kCols>, kRows>, kPitCount> pits;
+  // The falling piece of each pit.
+  std::array<Num, 2> mffn;      // kind, 0-8: its rotation cycle in mff
+  std::array<Num, 2> ffn;       // step in that cycle, 0-3
+  std::array<Shape, 2> figs{};  // shape now: mf[mff[mffn][ffn]]
+  std::array<Num, 2> figsx;     // pit column of the shape box's left column (-1 where it is empty)
+  std::array<Num, 2> figsy;     // pit row of the shape box's top row
+  std::array<Num, 2> colors;    // colour of its blocks, the kind's
+
+  // -- Falling, dropping, landing (game/fall.cpp)
+  // Actions left to the pair once it rests: 3 at a spawn; the landing and
+  // each move in the window spend one, and the last opens no window.
+  Num numact;
+
+  // -- Line clearing (game/clear.cpp)
+  std::array<std::array<Num, kRows>, kPitCount> layers;  // 1 for each full row, as isLayer found it
+  std::array<Num, 2> numlayers;                          // full rows of each pit, 0-3
+  Num scoreupdated;  // 1 once this clearing has started the score-up animation
+
+  // -- Score and counters (game/score.cpp)
+  Num speed0;     // the speed the game in progress started at; a restart takes it again
+  Num speed;      // 0-9: the speed now, or the one chosen on a menu-type panel
+  Num timestep;   // ms between gravity steps: 2000 - 200 x speed
+  Num pieces;     // pieces spawned this game, two a pair, the last pair included
+  Num lines;      // rows cleared this game, both pits
+  Num score;      // this game's score
+  Num currscore;  // what the falling pair is still worth
+
+  // -- Keys and buttons (screens/keys.cpp)
+  Num keyisdown;  // 1 after a key release or mouse press: the title skips to the menu
+
+  // -- Menu, speed selector, help (screens/menu.cpp): the routines' properties
+  std::string menuorOverName;  // menuorOver.name: the panel it shows, "menu" or "gover"
+  std::string relName;         // rel.name: the panel whose speed digits are live
+
+  // -- Game over, name entry, top ten (screens/records.cpp)
+  std::vector<std::string> topnames;  // the table's ten names, best first
+  std::vector<Value> topscores;       // their scores: texts from the host; a new record holds a number
+  Num maxscore;                       // the best score of the run: what competes for the table
+  Value maxname;                      // the name typed for that record
+
+  // -- Title (screens/title.cpp)
+  // One entry a piece of the word, left to right: kind, and the title cell
+  // of its shape box's top-left corner (titleTable).
+  std::vector<int> kx, ky, nk;
+  Num lastind;      // the piece falling now; they fall from the last to the first
+  Num dropind;      // frames the falling piece still moves after this one
+  Num stepind;      // px a falling piece moves a frame
+  Num ctremove;     // blocks not yet burst; each block's last frame takes one off
+  Num waitIslight;  // wait.islight: the lightning has struck
+
+  // -- Promotion (screens/promo.cpp)
+  Num numfish;  // 4
+  // The products' pages, for the tiles top right, bottom right, bottom left, top left.
+  std::vector<std::string> links;
+  std::array<ClipRef, 4> fish;   // the fish
+  std::array<ClipRef, 4> pfish;  // their tails
+  std::array<Num, 4> ctfish;     // frames since a tail last beat, 0-5
+  std::array<Num, 4> dxfish;     // px a fish swims a frame: +2 right, -2 left
+
+  // -- Sound (movie/sounds.cpp)
+  Value soundenabled;  // 1 sound on, 0 off; the host's text until start-up reads it as a number
+  Num soundenabled0;   // the setting at start-up: the host saves a change at close
+  // One object a library sound, named as the sound.
   rt::Sound explodesnd, fallsnd, movelayersnd, cannonsnd, goversnd, bleenksnd, scoreupsnd, props070snd,
       av028snd, bleep3snd, hi001snd;
+
+  // -- Set from outside
+  // Variables the scripts never name, as the host or a scenario sets them.
+  std::map<std::string, Value> otherVars;
 
   double sound() const { return soundenabled.toNumber(); }
   double now() const { return player.getTimer(); }

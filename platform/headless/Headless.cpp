@@ -81,21 +81,32 @@ void AnsweringDialogs::show(const std::string& caption, const std::string& text,
   out_ << line << '\n';
 }
 
+namespace {
+
+constexpr std::array<std::pair<std::string_view, FileOp>, 9> kFileOps = {{
+    {"open", FileOp::Open},
+    {"create", FileOp::Create},
+    {"size", FileOp::Size},
+    {"read", FileOp::Read},
+    {"write", FileOp::Write},
+    {"close", FileOp::Close},
+    {"flush", FileOp::Flush},
+    {"rename", FileOp::Rename},
+    {"remove", FileOp::Remove},
+}};
+
+}  // namespace
+
 std::optional<FileOp> fileOpByName(std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, FileOp>, 9> kOps = {{
-      {"open", FileOp::Open},
-      {"create", FileOp::Create},
-      {"size", FileOp::Size},
-      {"read", FileOp::Read},
-      {"write", FileOp::Write},
-      {"close", FileOp::Close},
-      {"flush", FileOp::Flush},
-      {"rename", FileOp::Rename},
-      {"remove", FileOp::Remove},
-  }};
-  for (auto& [n, op] : kOps)
+  for (const auto& [n, op] : kFileOps)
     if (n == name) return op;
   return std::nullopt;
+}
+
+std::string_view fileOpName(FileOp op) {
+  for (const auto& [n, o] : kFileOps)
+    if (o == op) return n;
+  return "?";
 }
 
 void FaultyFileSystem::setFolder(const std::string& dir) {

@@ -119,10 +119,13 @@ class IgnoringPointer : public Pointer {
 // A text as one field of an event line: line breaks are written as \n.
 std::string eventField(const std::string& text);
 
+// The kinds of file operation that a fault can meet, for the driver's `fail`
+// and the tests alike.
 enum class FileOp { Open, Create, Size, Read, Write, Close, Flush, Rename, Remove };
 // "open", "create", "size", "read", "write", "close", and the steps of a safe
 // replacement: "flush" (to disk), "rename", "remove".
 std::optional<FileOp> fileOpByName(std::string_view name);
+std::string_view fileOpName(FileOp op);
 
 // Passes every operation to a real file system, except that the next
 // operations of a kind can be made to fail with a chosen error code. A failed
@@ -141,6 +144,7 @@ class FaultyFileSystem : public FileSystem {
   // the fault before it is used up.
   void failNext(FileOp op, int code, int count = 1, int skip = 0);
   int pendingFaults(FileOp op) const;
+  void clearFaults() { faults_.clear(); }
 
   bool isFile(const std::string& path) override { return real_.isFile(path); }
   int openExisting(const std::string& path, Handle& out) override;

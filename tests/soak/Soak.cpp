@@ -41,6 +41,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "driver/Scenario.h"
@@ -49,8 +50,9 @@
 #include "host/Utf.h"
 #include "host/fmMain.h"
 #include "movie/Movie.h"
+#include "platform/headless/TempFolder.h"
 #include "runtime/Player.h"
-#include "tests/unit/HostFakes.h"
+#include "tests/unit/ScoreFileText.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define BIPIT_ASAN 1
@@ -107,18 +109,7 @@ void collectButtons(const rt::Clip& c, double ox, double oy, double sx, double s
 
 class Soak {
  public:
-  explicit Soak(const Options& o) : opt_(o), rng_(o.seed) {
-    std::string pattern = (fs::temp_directory_path() / "bipit-soak-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-      std::perror("bipit-soak: mkdtemp");
-      std::exit(2);
-    }
-    folder_ = pattern;
-  }
-  ~Soak() {
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-  }
+  explicit Soak(const Options& o) : opt_(o), rng_(o.seed) {}
 
   int run() {
     int64_t nextSample = 1000000;
@@ -560,7 +551,8 @@ class Soak {
 
   Options opt_;
   std::mt19937_64 rng_;
-  std::string folder_;
+  platform::headless::TempFolder made_{"bipit-soak"};
+  std::string folder_ = made_.str();
   std::ostringstream out_, err_;
   std::unique_ptr<driver::Session> session_;
   std::string script_;
@@ -599,5 +591,10 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  return Soak(o).run();
+  try {
+    return Soak(o).run();
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "bipit-soak: %s\n", e.what());
+    return 2;
+  }
 }

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "host/ScoreFile.h"
-#include "tests/unit/HostFakes.h"
+#include "tests/unit/Fakes.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -25,12 +25,12 @@ int main(int argc, char** argv) {
     std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     ++reads;
     // The load writes the default over anything it does not accept.
-    host_test::MemoryFileSystem folder;
-    folder.files[host_test::MemoryFileSystem::kScorePath] = bytes;
+    fakes::MemoryFileSystem folder;
+    folder.files[fakes::MemoryFileSystem::kScorePath] = bytes;
     host::HostStrings h;
-    h.ScoreFilePath = host_test::MemoryFileSystem::kScorePath;
+    h.ScoreFilePath = fakes::MemoryFileSystem::kScorePath;
     host::loadScoreFile(folder, h);
-    if (folder.files[host_test::MemoryFileSystem::kScorePath] != bytes) {
+    if (folder.files[fakes::MemoryFileSystem::kScorePath] != bytes) {
       if (invalid == 0) std::fprintf(stderr, "read %ld: %zu bytes, not a table\n", reads, bytes.size());
       ++invalid;
     }

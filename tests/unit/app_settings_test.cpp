@@ -14,6 +14,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Preferences.h"
+#include "platform/headless/TempFolder.h"
 
 namespace fs = std::filesystem;
 using app::Preferences;
@@ -23,13 +24,6 @@ namespace {
 
 class SettingsFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/bipit-conf-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    conf = dir + "/config/bipit/bipit.conf";
-  }
-  void TearDown() override { fs::remove_all(dir); }
   void put(const std::string& text) const {
     fs::create_directories(fs::path(conf).parent_path());
     std::ofstream(conf, std::ios::binary) << text;
@@ -47,7 +41,8 @@ class SettingsFile : public ::testing::Test {
     return p;
   }
 
-  std::string dir, conf;
+  platform::headless::TempFolder folder{"bipit-conf"};
+  std::string dir = folder.str(), conf = dir + "/config/bipit/bipit.conf";
 };
 
 std::string describe(const Preferences& p) {

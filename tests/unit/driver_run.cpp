@@ -12,6 +12,7 @@
 #include "driver/Scenario.h"
 #include "host/ScoreFile.h"
 #include "host/Utf.h"
+#include "platform/headless/TempFolder.h"
 #include "runtime/Value.h"
 
 using namespace driver;
@@ -156,13 +157,12 @@ std::pair<uint32_t, uint32_t> pngSize(const std::string& png) {
 }
 
 TEST(DriverShot, WritesTheWindowAsItIsNow) {
-  const auto dir = std::filesystem::temp_directory_path() / ("bipit-shot-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  platform::headless::TempFolder folder("bipit-shot");
+  const auto& dir = folder.path();
   const auto before = dir / "menu.png", after = dir / "sound off.png";
   Outcome r = run("start\nframe 5\nkey space\nframe 2\nshot " + before.string() + "\nclick 700 530\nshot " +
                   after.string() + "\nshot " + (dir / "no/such/x.png").string() + "\n");
   const std::string a = readFile(before), b = readFile(after);
-  std::filesystem::remove_all(dir);
   EXPECT_EQ(pngSize(a), std::make_pair(770u, 564u));
   EXPECT_EQ(pngSize(b), std::make_pair(770u, 564u)) << "a path with a blank in it";
   EXPECT_NE(a, b) << "the sound button's mark went off between the two";
@@ -174,8 +174,8 @@ TEST(DriverShot, WritesTheWindowAsItIsNow) {
 // event and `echo`: each control character comes out as \uXXXX, so nothing
 // but text and the line ends reaches the terminal.
 TEST(DriverOutput, ControlCharactersArePrintedAsEscapes) {
-  const auto dir = std::filesystem::temp_directory_path() / ("bipit-escape-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  platform::headless::TempFolder folder("bipit-escape");
+  const auto& dir = folder.path();
   // Each name is written in pieces so that no escape runs into the next letter.
   // NOLINTBEGIN(bugprone-suspicious-missing-comma)
   const char* names[] = {"\x1B]0;owned\x07",
@@ -202,7 +202,6 @@ TEST(DriverOutput, ControlCharactersArePrintedAsEscapes) {
 
   Outcome r = run("dir " + dir.string() + "\nstart\nframe 5\nhost\nget topnames\n" +
                   "set maxscore 9\nset maxname m\xC2\x9B\ncall showTopTen\necho e\x1B[2J\n");
-  std::filesystem::remove_all(dir);
   ASSERT_EQ(r.status, 0) << r.out;
   for (size_t i = 0; i < r.out.size(); ++i) {
     unsigned char c = r.out[i], next = i + 1 < r.out.size() ? r.out[i + 1] : 0;

@@ -5,12 +5,16 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <vector>
 
+#include "Fakes.h"
 #include "assets/Sounds.h"
 #include "platform/headless/Headless.h"
+#include "platform/headless/TempFolder.h"
 
 using namespace platform;
 using namespace platform::headless;
@@ -205,67 +209,21 @@ TEST(EventLines, EmptyLastFieldsLeaveNoTrailingBlank) {
 
 // ---- Files -----------------------------------------------------------------
 
-// Files in memory, so that the faults can be checked against what was stored.
-class MemoryFiles : public FileSystem {
- public:
-  std::map<std::string, std::string> files;
-  std::map<Handle, std::pair<std::string, size_t>> open;  // path and position
-  int nextHandle = 3;
-
-  bool isFile(const std::string& path) override { return files.count(path) > 0; }
-  int openExisting(const std::string& path, Handle& out) override {
-    if (!files.count(path)) return 2;
-    open[out = nextHandle++] = {path, 0};
-    return 0;
-  }
-  int create(const std::string& path, Handle& out) override {
-    files[path].clear();
-    open[out = nextHandle++] = {path, 0};
-    return 0;
-  }
-  int size(Handle h, int64_t& out) override {
-    if (!open.count(h)) return 6;
-    out = static_cast<int64_t>(files[open[h].first].size());
-    return 0;
-  }
-  int read(Handle h, void* buf, size_t n) override {
-    if (!open.count(h)) return 6;
-    auto& [path, pos] = open[h];
-    const std::string& f = files[path];
-    size_t got = std::min(n, f.size() - std::min(pos, f.size()));
-    std::memcpy(buf, f.data() + pos, got);
-    pos += got;
-    return got == n ? 0 : 100;
-  }
-  int write(Handle h, const void* buf, size_t n) override {
-    if (!open.count(h)) return 6;
-    auto& [path, pos] = open[h];
-    std::string& f = files[path];
-    f.replace(pos, std::min(n, f.size() - pos), static_cast<const char*>(buf), n);
-    pos += n;
-    return 0;
-  }
-  int flush(Handle h) override { return open.count(h) ? 0 : 6; }
-  int close(Handle h) override { return open.erase(h) ? 0 : 6; }
-  int rename(const std::string&, const std::string&) override { return 0; }
-  int remove(const std::string& path) override { return files.erase(path) ? 0 : 2; }
-  std::string programPath() override { return "/real/program"; }
-};
-
+// The faults in front of the in-memory folder, so that they can be checked
+// against what was stored.
 class FaultyFiles : public ::testing::Test {
  protected:
-  MemoryFiles real;
-  FaultyFileSystem fs{real, "/game/dir"};
+  fakes::MemoryFileSystem fs;
 };
 
 TEST_F(FaultyFiles, ProgramLivesInTheGivenFolder) {
-  EXPECT_EQ(fs.programPath(), "/game/dir/bipit");
-  EXPECT_EQ(FaultyFileSystem(real, "rel/").programPath(), "rel/bipit");
-  EXPECT_EQ(FaultyFileSystem(real, "/").programPath(), "/bipit");
+  EXPECT_EQ(FaultyFileSystem(fs, "/game/dir").programPath(), "/game/dir/bipit");
+  EXPECT_EQ(FaultyFileSystem(fs, "rel/").programPath(), "rel/bipit");
+  EXPECT_EQ(FaultyFileSystem(fs, "/").programPath(), "/bipit");
 }
 
 TEST_F(FaultyFiles, FaultsHitOnlyTheirKindAndRunOutInOrder) {
-  real.files["f"] = "abcd";
+  fs.files["f"] = "abcd";
   fs.failNext(FileOp::Open, 5, 2);
   fs.failNext(FileOp::Open, 3);
   EXPECT_EQ(fs.pendingFaults(FileOp::Open), 3);
@@ -275,7 +233,7 @@ TEST_F(FaultyFiles, FaultsHitOnlyTheirKindAndRunOutInOrder) {
   EXPECT_EQ(fs.openExisting("f", h), 5);
   EXPECT_EQ(fs.openExisting("f", h), 5);
   EXPECT_EQ(fs.openExisting("f", h), 3);
-  EXPECT_TRUE(real.open.empty()) << "a failed open opens nothing";
+  EXPECT_EQ(fs.openHandles(), 0u) << "a failed open opens nothing";
   EXPECT_EQ(fs.openExisting("f", h), 0);
   EXPECT_EQ(fs.pendingFaults(FileOp::Open), 0);
   EXPECT_EQ(fs.close(h), 0);
@@ -289,49 +247,52 @@ TEST_F(FaultyFiles, SkippedOperationsGoThroughBeforeTheFaultStrikes) {
   fs.failNext(FileOp::Rename, 101, 2, 1);
   EXPECT_EQ(fs.pendingFaults(FileOp::Rename), 3);
   std::vector<int> got;
-  for (int i = 0; i < 7; ++i) got.push_back(fs.rename("a", "b"));
+  for (int i = 0; i < 7; ++i) {
+    fs.files["a"] = "x";
+    got.push_back(fs.rename("a", "b"));
+  }
   EXPECT_EQ(got, (std::vector<int>{0, 0, 5, 0, 101, 101, 0}));
 
   FileSystem::Handle h = -1;
-  real.files["f"] = "x";
+  fs.files["f"] = "x";
   ASSERT_EQ(fs.openExisting("f", h), 0);
   fs.failNext(FileOp::Flush, 4);
   fs.failNext(FileOp::Remove, 3);
   EXPECT_EQ(fs.flush(h), 4);
   EXPECT_EQ(fs.flush(h), 0);
   EXPECT_EQ(fs.remove("f"), 3);
-  EXPECT_EQ(real.files.count("f"), 1u) << "a failed remove removes nothing";
+  EXPECT_EQ(fs.files.count("f"), 1u) << "a failed remove removes nothing";
   EXPECT_EQ(fs.close(h), 0);
 }
 
 TEST_F(FaultyFiles, FailedCreateLeavesTheFileAlone) {
-  real.files["f"] = "keep";
+  fs.files["f"] = "keep";
   fs.failNext(FileOp::Create, 5);
   FileSystem::Handle h = -1;
   EXPECT_EQ(fs.create("f", h), 5);
-  EXPECT_EQ(real.files["f"], "keep");
+  EXPECT_EQ(fs.files["f"], "keep");
 }
 
 TEST_F(FaultyFiles, ShortReadAndShortWriteMoveHalfTheBytes) {
-  real.files["f"] = "0123456789";
+  fs.files["f"] = "0123456789";
   FileSystem::Handle h = -1;
   ASSERT_EQ(fs.openExisting("f", h), 0);
   fs.failNext(FileOp::Read, 100);
   char buf[11] = {};
   EXPECT_EQ(fs.read(h, buf, 10), 100);
   EXPECT_STREQ(buf, "01234");
-  EXPECT_EQ(real.open[h].second, 5u) << "the half really left the file";
+  EXPECT_EQ(fs.position(h), 5u) << "the half really left the file";
   ASSERT_EQ(fs.close(h), 0);
 
   ASSERT_EQ(fs.create("f", h), 0);
   fs.failNext(FileOp::Write, 101);
   EXPECT_EQ(fs.write(h, "abcdefgh", 8), 101);
-  EXPECT_EQ(real.files["f"], "abcd");
+  EXPECT_EQ(fs.files["f"], "abcd");
   ASSERT_EQ(fs.close(h), 0);
 }
 
 TEST_F(FaultyFiles, OtherCodesMoveNothing) {
-  real.files["f"] = "0123456789";
+  fs.files["f"] = "0123456789";
   FileSystem::Handle h = -1;
   ASSERT_EQ(fs.openExisting("f", h), 0);
   fs.failNext(FileOp::Read, 5);
@@ -339,9 +300,9 @@ TEST_F(FaultyFiles, OtherCodesMoveNothing) {
   fs.failNext(FileOp::Size, 4);
   char buf[4] = {};
   EXPECT_EQ(fs.read(h, buf, 4), 5);
-  EXPECT_EQ(real.open[h].second, 0u);
+  EXPECT_EQ(fs.position(h), 0u);
   EXPECT_EQ(fs.write(h, "xy", 2), 100);
-  EXPECT_EQ(real.files["f"], "0123456789");
+  EXPECT_EQ(fs.files["f"], "0123456789");
   int64_t size = -1;
   EXPECT_EQ(fs.size(h, size), 4);
   EXPECT_EQ(size, -1);
@@ -351,24 +312,48 @@ TEST_F(FaultyFiles, OtherCodesMoveNothing) {
 }
 
 TEST_F(FaultyFiles, FailedCloseStillReleasesTheHandle) {
-  real.files["f"] = "x";
+  fs.files["f"] = "x";
   FileSystem::Handle h = -1;
   ASSERT_EQ(fs.openExisting("f", h), 0);
   fs.failNext(FileOp::Close, 1234);
   EXPECT_EQ(fs.close(h), 1234);
-  EXPECT_TRUE(real.open.empty());
+  EXPECT_EQ(fs.openHandles(), 0u);
 }
 
-TEST(FileOpNames, EveryKindByItsName) {
-  EXPECT_EQ(fileOpByName("open"), FileOp::Open);
-  EXPECT_EQ(fileOpByName("create"), FileOp::Create);
-  EXPECT_EQ(fileOpByName("size"), FileOp::Size);
-  EXPECT_EQ(fileOpByName("read"), FileOp::Read);
-  EXPECT_EQ(fileOpByName("write"), FileOp::Write);
-  EXPECT_EQ(fileOpByName("close"), FileOp::Close);
-  EXPECT_EQ(fileOpByName("flush"), FileOp::Flush);
-  EXPECT_EQ(fileOpByName("rename"), FileOp::Rename);
-  EXPECT_EQ(fileOpByName("remove"), FileOp::Remove);
+// ---- Temporary folders ------------------------------------------------------
+
+// A test may lock up what it made; the folder still goes, and only it: a link
+// inside leads out and is not followed.
+TEST(TempFolder, GoesWithAllItHoldsButNotWhereItsLinksLead) {
+  namespace fs = std::filesystem;
+  TempFolder outside("bipit-temp");
+  std::ofstream(outside / "kept") << "x";
+  fs::path gone;
+  {
+    TempFolder f("bipit-temp");
+    gone = f.path();
+    EXPECT_NE(f.path(), outside.path());
+    EXPECT_TRUE(fs::is_directory(f.path()));
+    fs::create_directories(f / "locked" / "inner");
+    std::ofstream(f / "locked" / "inner" / "file") << "x";
+    fs::create_directory_symlink(outside.path(), f / "locked" / "out");
+    fs::permissions(f / "locked" / "inner", fs::perms::none);
+    fs::permissions(f / "locked", fs::perms::none);
+  }
+  EXPECT_FALSE(fs::exists(gone));
+  EXPECT_TRUE(fs::exists(outside / "kept"));
+}
+
+TEST(FileOpNames, EveryKindByItsNameAndBack) {
+  const std::pair<std::string_view, FileOp> kinds[] = {
+      {"open", FileOp::Open},   {"create", FileOp::Create}, {"size", FileOp::Size},
+      {"read", FileOp::Read},   {"write", FileOp::Write},   {"close", FileOp::Close},
+      {"flush", FileOp::Flush}, {"rename", FileOp::Rename}, {"remove", FileOp::Remove},
+  };
+  for (const auto& [name, op] : kinds) {
+    EXPECT_EQ(fileOpByName(name), op) << name;
+    EXPECT_EQ(fileOpName(op), name);
+  }
   EXPECT_EQ(fileOpByName("sync"), std::nullopt);
   EXPECT_EQ(fileOpByName("Open"), std::nullopt);
 }

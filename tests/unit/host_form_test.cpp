@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "HostFakes.h"
+#include "Fakes.h"
+#include "ScoreFileText.h"
 #include "host/Inside.h"
 #include "host/Program.h"
 #include "host/Utf.h"
@@ -12,6 +13,7 @@
 
 using namespace host;
 using namespace platform;
+using namespace fakes;
 using namespace host_test;
 using platform::DialogIcon;
 
@@ -113,18 +115,19 @@ TEST_F(ProgramTest, StartUpFailuresShowTheirTextAndKeepTheMovieStill) {
       {"too many open files",
        [](MemoryFileSystem& f) {
          f.files[MemoryFileSystem::kScorePath] = scrambledFile(kStoredTable);
-         f.fail(Op::Open, 4);
+         f.failNext(FileOp::Open, 4);
        },
        "Too many open files."},
       {"a short read",
        [](MemoryFileSystem& f) {
          f.files[MemoryFileSystem::kScorePath] = scrambledFile(kStoredTable);
-         f.fail(Op::Read, 100);
+         f.failNext(FileOp::Read, 100);
        },
        "Read beyond end of file."},
-      {"a full disk while writing the default", [](MemoryFileSystem& f) { f.fail(Op::Write, 101); },
+      {"a full disk while writing the default", [](MemoryFileSystem& f) { f.failNext(FileOp::Write, 101); },
        "Disk full."},
-      {"an unknown code at close", [](MemoryFileSystem& f) { f.fail(Op::Close, 1234); }, "I/O error 1234."},
+      {"an unknown code at close", [](MemoryFileSystem& f) { f.failNext(FileOp::Close, 1234); },
+       "I/O error 1234."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -145,7 +148,7 @@ TEST_F(ProgramTest, AFailedStartKeepsTheStringsAsFarAsTheyGot) {
   // Nine entries: the parse fills nine names before it gives up, then the
   // default cannot be written.
   file() = scrambledFile(u"a|1|b|2|c|3|d|4|e|5|f|6|g|7|h|8|i|9|1");
-  fs.fail(Op::Create, 5);
+  fs.failNext(FileOp::Create, 5);
   app.start();
   EXPECT_EQ(host::Inside(app).form.TopNamesText, u"a|b|c|d|e|f|g|h|i|");
   EXPECT_EQ(host::Inside(app).form.TopScoresText, u"1|2|3|4|5|6|7|8|9|");
@@ -235,7 +238,7 @@ TEST_F(ProgramTest, NamesFromACraftedFileComeBackFromTheMovieUnchanged) {
 TEST_F(ProgramTest, AFailedSaveShowsItsTextAndTheMovieGoesOn) {
   startAndRunStartUp();
   std::string before = file();
-  fs.fail(Op::Write, 101);
+  fs.failNext(FileOp::Write, 101);
   command("savetopten", utf16ToWtf8(kStoredTable));
   std::vector<Devices::Box> expected = {errorBox("Disk full.")};
   EXPECT_EQ(dev.boxes, expected);
@@ -300,7 +303,7 @@ TEST_F(ProgramTest, AFailedFlagRewriteLeavesTheTableForTheNextStart) {
   startAndRunStartUp();
   std::string before = file();
   host::Inside(app).movie.toggleSound();
-  fs.fail(Op::Write, 101);
+  fs.failNext(FileOp::Write, 101);
   app.requestClose();
   EXPECT_FALSE(app.terminated());
   EXPECT_EQ(file(), before);

@@ -17,9 +17,10 @@
 #include <optional>
 #include <sstream>
 
-#include "HostFakes.h"
+#include "ScoreFileText.h"
 #include "driver/Scenario.h"
 #include "host/ScoreFile.h"
+#include "platform/headless/TempFolder.h"
 
 using host_test::plainText;
 using host_test::scrambledFile;
@@ -33,14 +34,6 @@ const std::string kDefaultNames =
 
 class LoadFolder : public ::testing::Test {
  protected:
-  LoadFolder() {
-    std::string pattern = (fs::temp_directory_path() / "bipit-load-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) dir = pattern;
-  }
-  ~LoadFolder() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
   std::string score() const { return dir + "/bipit.top"; }
   std::string bytes() const {
     std::ifstream f(score(), std::ios::binary);
@@ -93,7 +86,8 @@ class LoadFolder : public ::testing::Test {
     return seen;
   }
 
-  std::string dir;
+  platform::headless::TempFolder folder{"bipit-load"};
+  std::string dir = folder.str();
 };
 
 // A text of `units` code units in the table's shape: a long first name, nine

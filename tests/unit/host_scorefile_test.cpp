@@ -7,12 +7,14 @@
 #include <functional>
 #include <optional>
 
-#include "HostFakes.h"
+#include "Fakes.h"
+#include "ScoreFileText.h"
 #include "host/Application.h"
 #include "host/ScoreFile.h"
 #include "host/Utf.h"
 
 using namespace host;
+using namespace fakes;
 using namespace host_test;
 
 namespace {
@@ -219,7 +221,7 @@ TEST_F(ScoreFileTest, WithoutANewFileBesideItTheSaveWritesInPlace) {
   EXPECT_EQ(fs.log, expected);
 
   // In place there is nothing to fall back on: a failed write leaves it cut.
-  fs.fail(Op::Write, 101);
+  fs.failNext(FileOp::Write, 101);
   EXPECT_EQ(failure([&] { saveTopTen(fs, h, kStoredTable); }), 101);
   EXPECT_EQ(file().size(), kStoredTable.size());
 }
@@ -294,7 +296,7 @@ TEST_F(ScoreFileTest, FlagRewriteOfAFileTooShortReportsAFailedClose) {
   for (const char* before : {"", "\x55"}) {
     MemoryFileSystem folder;
     folder.files[MemoryFileSystem::kScorePath] = before;
-    folder.fail(Op::Close, 5);
+    folder.failNext(FileOp::Close, 5);
     HostStrings s;
     s.ScoreFilePath = MemoryFileSystem::kScorePath;
     got.push_back(std::to_string(failure([&] { rewriteSoundFlag(folder, s, u"0"); }).value_or(0)) + " " +
@@ -316,31 +318,34 @@ TEST_F(ScoreFileTest, EachFailedOperationLeavesAValidTableLoadable) {
   struct Case {
     Routine routine;
     const char* name;
-    std::vector<Op> ops;  // the operations the routine performs
+    std::vector<FileOp> ops;  // the operations the routine performs
   };
   const Case routines[] = {
-      {LoadValid, "load of a valid file", {Op::Open, Op::Size, Op::Read, Op::Close}},
-      {LoadMissing, "load with no file", {Op::Create, Op::Write, Op::Close}},
+      {LoadValid, "load of a valid file", {FileOp::Open, FileOp::Size, FileOp::Read, FileOp::Close}},
+      {LoadMissing, "load with no file", {FileOp::Create, FileOp::Write, FileOp::Close}},
       {LoadInvalid,
        "load of a 42-byte file",
-       {Op::Open, Op::Size, Op::Close, Op::Create, Op::Write, Op::Close}},
+       {FileOp::Open, FileOp::Size, FileOp::Close, FileOp::Create, FileOp::Write, FileOp::Close}},
       {Save,
        "save",
-       {Op::Open, Op::Size, Op::Read, Op::Close, Op::Create, Op::Write, Op::Flush, Op::Close, Op::Rename}},
+       {FileOp::Open, FileOp::Size, FileOp::Read, FileOp::Close, FileOp::Create, FileOp::Write, FileOp::Flush,
+        FileOp::Close, FileOp::Rename}},
       {Rewrite,
        "flag rewrite",
-       {Op::Open, Op::Size, Op::Read, Op::Close, Op::Create, Op::Write, Op::Flush, Op::Close, Op::Rename}},
+       {FileOp::Open, FileOp::Size, FileOp::Read, FileOp::Close, FileOp::Create, FileOp::Write, FileOp::Flush,
+        FileOp::Close, FileOp::Rename}},
   };
-  const Op allOps[] = {Op::Open, Op::Size, Op::Read, Op::Create, Op::Write, Op::Flush, Op::Close, Op::Rename};
+  const FileOp allOps[] = {FileOp::Open,  FileOp::Size,  FileOp::Read,  FileOp::Create,
+                           FileOp::Write, FileOp::Flush, FileOp::Close, FileOp::Rename};
   const int codes[] = {2, 5, 100, 101, 1234};
 
   for (const Case& r : routines) {
-    for (Op op : allOps) {
+    for (FileOp op : allOps) {
       const int uses = int(std::count(r.ops.begin(), r.ops.end(), op));
       for (int nth = 0; nth < std::max(uses, 1); ++nth) {
         for (int code : codes) {
-          SCOPED_TRACE(std::string(r.name) + ", " + opName(op) + " #" + std::to_string(nth + 1) +
-                       " fails with " + std::to_string(code));
+          SCOPED_TRACE(std::string(r.name) + ", " + std::string(fileOpName(op)) + " #" +
+                       std::to_string(nth + 1) + " fails with " + std::to_string(code));
           MemoryFileSystem folder;
           const std::string path = MemoryFileSystem::kScorePath;
           if (r.routine == LoadInvalid) folder.files[path] = scrambledFile(u"||||||||||||||||||||1");
@@ -350,7 +355,7 @@ TEST_F(ScoreFileTest, EachFailedOperationLeavesAValidTableLoadable) {
           HostStrings s;
           s.ScoreFilePath = path;
           s.ScoreText = u"1";
-          folder.fail(op, code, nth);
+          folder.failNext(op, code, 1, nth);
 
           std::optional<int> got;
           try {
@@ -397,8 +402,8 @@ TEST_F(ScoreFileTest, EachFailedOperationLeavesAValidTableLoadable) {
               EXPECT_EQ(folder.files[path], before) << "the old table stays whole";
               EXPECT_EQ(next.TopNamesText, kStoredNames);
               // Before the new file is made the save only reads what is stored.
-              if (op == Op::Open || op == Op::Size || op == Op::Read || op == Op::Create ||
-                  (op == Op::Close && nth == 0)) {
+              if (op == FileOp::Open || op == FileOp::Size || op == FileOp::Read || op == FileOp::Create ||
+                  (op == FileOp::Close && nth == 0)) {
                 EXPECT_EQ(s.ScoreText, u"1") << "a failure before the write changes nothing";
               } else {
                 HostStrings plain = s;
@@ -420,7 +425,7 @@ TEST_F(ScoreFileTest, EachFailedOperationLeavesAValidTableLoadable) {
 TEST_F(ScoreFileTest, AWriteCutHalfwayStillLeavesThePreviousTableForTheNextStart) {
   store(kStoredTable);
   loadScoreFile(fs, h);
-  fs.fail(Op::Write, 101);
+  fs.failNext(FileOp::Write, 101);
   EXPECT_EQ(failure([&] { saveTopTen(fs, h, kNewTable); }), 101);
   HostStrings next = nextStart();
   EXPECT_EQ(next.TopNamesText, kStoredNames);
@@ -594,7 +599,7 @@ TEST_F(ScoreFileTest, ACutTableComesBackFromAJournalThatHoldsATable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs = MemoryFileSystem();
+    fs.reset();
     fs.journal = kJournal;
     file() = "";  // cut to nothing
     if (c.journal) fs.files[kJournal] = *c.journal;
@@ -623,7 +628,7 @@ TEST_F(ScoreFileTest, ACutTableComesBackFromAJournalThatHoldsATable) {
 
   // Beside a whole table the journal is left from a write that ended or never
   // began: the table stands.
-  fs = MemoryFileSystem();
+  fs.reset();
   fs.journal = kJournal;
   store(kStoredTable);
   fs.files[kJournal] = head + scrambledFile(kNewTable);
@@ -642,17 +647,17 @@ TEST_F(ScoreFileTest, AFailedRestoreKeepsTheJournalForTheNextStart) {
     std::function<void(MemoryFileSystem&)> arrange;
     int code;
   } cases[] = {
-      {"the table's create fails", [](MemoryFileSystem& f) { f.fail(Op::Create, 5); }, 5},
-      {"the write fails", [](MemoryFileSystem& f) { f.fail(Op::Write, 101); }, 101},
-      {"the flush fails", [](MemoryFileSystem& f) { f.fail(Op::Flush, 5); }, 5},
+      {"the table's create fails", [](MemoryFileSystem& f) { f.failNext(FileOp::Create, 5); }, 5},
+      {"the write fails", [](MemoryFileSystem& f) { f.failNext(FileOp::Write, 101); }, 101},
+      {"the flush fails", [](MemoryFileSystem& f) { f.failNext(FileOp::Flush, 5); }, 5},
       // the cut table's close, the journal's, then the restored table's
-      {"the close fails", [](MemoryFileSystem& f) { f.fail(Op::Close, 1234, 2); }, 1234},
-      {"the journal's read fails", [](MemoryFileSystem& f) { f.fail(Op::Read, 100); }, 100},
+      {"the close fails", [](MemoryFileSystem& f) { f.failNext(FileOp::Close, 1234, 1, 2); }, 1234},
+      {"the journal's read fails", [](MemoryFileSystem& f) { f.failNext(FileOp::Read, 100); }, 100},
       {"the journal cannot be removed", [](MemoryFileSystem& f) { f.folderWritable = false; }, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs = MemoryFileSystem();
+    fs.reset();
     fs.journal = kJournal;
     file() = "";
     fs.files[kJournal] = journal;
@@ -676,7 +681,7 @@ TEST_F(ScoreFileTest, AFailedRestoreKeepsTheJournalForTheNextStart) {
 TEST_F(ScoreFileTest, AWriteInPlaceGoesThroughTheJournal) {
   const std::string path = MemoryFileSystem::kScorePath;
   const auto arrange = [&] {
-    fs = MemoryFileSystem();
+    fs.reset();
     fs.inPlace.insert(path);
     fs.journal = kJournal;
     store(kStoredTable);
@@ -715,18 +720,18 @@ TEST_F(ScoreFileTest, AWriteInPlaceGoesThroughTheJournal) {
 
   struct Cut {
     const char* what;
-    Op op;
+    FileOp op;
     int skip;  // the journal's own operation of that kind comes first
     int code;
   } cuts[] = {
-      {"the table's write", Op::Write, 1, 101},
-      {"the table's flush", Op::Flush, 1, 5},
-      {"the table's close", Op::Close, 2, 1234},
+      {"the table's write", FileOp::Write, 1, 101},
+      {"the table's flush", FileOp::Flush, 1, 5},
+      {"the table's close", FileOp::Close, 2, 1234},
   };
   for (const Cut& c : cuts) {
     SCOPED_TRACE(c.what);
     arrange();
-    fs.fail(c.op, c.code, c.skip);
+    fs.failNext(c.op, c.code, 1, c.skip);
     EXPECT_EQ(failure([&] { saveTopTen(fs, h, kNewTable); }), c.code);
     EXPECT_EQ(fs.openHandles(), 0u);
     ASSERT_EQ(fs.files.count(kJournal), 1u) << "the journal outlives a failed write";
@@ -759,7 +764,7 @@ TEST_F(ScoreFileTest, TheTableIsWrittenOnlyUnderItsLockAndEveryStepIsChecked) {
     }
   };
   const auto arrange = [&](Routine r) {
-    fs = MemoryFileSystem();
+    fs.reset();
     fs.journal = kJournal;
     if (r == SaveInPlace) fs.inPlace.insert(MemoryFileSystem::kScorePath);
     h = HostStrings();
@@ -833,11 +838,11 @@ TEST_F(ScoreFileTest, AFileTooLargeIsClosedUnreadAndAFailedCloseReported) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs = MemoryFileSystem();
+    fs.reset();
     h = HostStrings();
     h.ScoreFilePath = MemoryFileSystem::kScorePath;
     file() = huge;
-    fs.fail(Op::Close, 1234, c.closesBefore);
+    fs.failNext(FileOp::Close, 1234, 1, c.closesBefore);
     EXPECT_EQ(failure(c.run), 1234);
     EXPECT_EQ(fs.openHandles(), 0u);
   }
@@ -891,7 +896,7 @@ TEST_F(ScoreFileTest, OnlyAChangeByAnotherProgramSinceTheLastReadOrWriteIsMerged
   for (bool changed : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (changed ? ", then another program's save" : ""));
-      fs = MemoryFileSystem();
+      fs.reset();
       fs.journal = kJournal;
       h = HostStrings();
       h.ScoreFilePath = MemoryFileSystem::kScorePath;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/headless/TempFolder.h"
 #include "platform/posix/PosixBrowser.h"
 
 namespace fs = std::filesystem;
@@ -54,9 +55,6 @@ TEST(WebAddress, OnlyHttpAndHttpsWithoutControlCharacters) {
 class BrowserOpener : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/bipit-browser-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir = tmpl;
     opener = dir + "/opener";
     // Writes each argument on a line of its own, then the count.
     std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " << dir
@@ -64,7 +62,6 @@ class BrowserOpener : public ::testing::Test {
                           << "/args\n";
     ::chmod(opener.c_str(), 0755);
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   // What the opener was given, once it has run.
   std::string arguments() {
@@ -74,7 +71,8 @@ class BrowserOpener : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  std::string dir, opener;
+  platform::headless::TempFolder folder{"bipit-browser"};
+  std::string dir = folder.str(), opener;
 };
 
 TEST_F(BrowserOpener, GetsTheAddressAsItsOneArgumentWithoutAShell) {

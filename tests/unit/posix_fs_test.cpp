@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/headless/TempFolder.h"
 #include "platform/posix/Places.h"
 #include "platform/posix/PosixFileSystem.h"
 
@@ -27,18 +28,8 @@ namespace {
 
 class PosixFs : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/bipit-fs-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    // Reachable by the unprivileged child of the permission cases.
-    ::chmod(dir.c_str(), 0755);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    for (auto& e : fs::recursive_directory_iterator(dir, ec)) ::chmod(e.path().c_str(), 0755);
-    fs::remove_all(dir, ec);
-  }
+  // Reachable by the unprivileged child of the permission cases.
+  void SetUp() override { ::chmod(dir.c_str(), 0755); }
   std::string path(const std::string& name) const { return dir + "/" + name; }
   void put(const std::string& name, const std::string& content) const {
     std::ofstream(path(name), std::ios::binary) << content;
@@ -48,7 +39,8 @@ class PosixFs : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  std::string dir;
+  platform::headless::TempFolder folder{"bipit-fs"};
+  std::string dir = folder.str();
   PosixFileSystem files;
 };
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/headless/TempFolder.h"
 #include "platform/posix/PosixFileSystem.h"
 
 namespace {
@@ -13,8 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(PosixReplace, OnlyPlainFilesInFoldersThatTakeNewFiles) {
-  fs::path dir = fs::temp_directory_path() / ("bipit-replace-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  platform::headless::TempFolder folder("bipit-replace");
+  const fs::path& dir = folder.path();
   platform::PosixFileSystem files;
   std::string top = (dir / "bipit.top").string();
 
@@ -25,7 +26,6 @@ TEST(PosixReplace, OnlyPlainFilesInFoldersThatTakeNewFiles) {
   fs::create_symlink(dir / "elsewhere", top);
   EXPECT_FALSE(files.canReplaceAtomically(top)) << "a rename would replace the link itself";
   EXPECT_FALSE(files.canReplaceAtomically((dir / "missing" / "bipit.top").string())) << "no such folder";
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -13,9 +13,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "HostFakes.h"
+#include "ScoreFileText.h"
 #include "driver/Scenario.h"
 #include "host/ScoreFile.h"
+#include "platform/headless/TempFolder.h"
 
 using host_test::plainText;
 using host_test::scrambledFile;
@@ -80,14 +81,6 @@ void PrintTo(const Routine& r, std::ostream* os) { *os << r.name; }
 // A folder of its own for each run, removed afterwards.
 class Folder {
  public:
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "bipit-faults-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data()) ? pattern : "";
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
   const std::string& path() const { return path_; }
   std::string score() const { return path_ + "/bipit.top"; }
   bool has() const { return fs::exists(score()); }
@@ -104,7 +97,8 @@ class Folder {
   }
 
  private:
-  std::string path_;
+  platform::headless::TempFolder dir_{"bipit-faults"};
+  std::string path_ = dir_.str();
 };
 
 struct Outcome {

@@ -11,13 +11,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "HostFakes.h"
+#include "ScoreFileText.h"
 #include "driver/Scenario.h"
 #include "host/Inside.h"
 #include "host/Program.h"
 #include "host/Utf.h"
 #include "host/fmMain.h"
 #include "movie/Movie.h"
+#include "platform/headless/TempFolder.h"
 
 using host_test::plainText;
 using host_test::scrambledFile;
@@ -29,12 +30,6 @@ namespace fs = std::filesystem;
 
 class OutsideInput : public ::testing::Test {
  protected:
-  OutsideInput() {
-    std::string pattern = (fs::temp_directory_path() / "bipit-input-XXXXXX").string();
-    dir = ::mkdtemp(pattern.data()) ? pattern : "";
-  }
-  ~OutsideInput() override { fs::remove_all(dir); }
-
   void store(const std::u16string& table) {
     std::ofstream(dir + "/bipit.top", std::ios::binary) << scrambledFile(table);
   }
@@ -65,7 +60,8 @@ class OutsideInput : public ::testing::Test {
     return feed(s, lines + "key n\n");
   }
 
-  std::string dir;
+  platform::headless::TempFolder folder{"bipit-input"};
+  std::string dir = folder.str();
   std::ostringstream out, err;
 };
 

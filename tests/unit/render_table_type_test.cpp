@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "driver/Scenario.h"
 #include "host/ScoreFile.h"
 #include "host/Utf.h"
+#include "platform/headless/TempFolder.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/unit/PngImage.h"
 
@@ -53,8 +55,8 @@ int blueOf(const Png& p, int x, int y) { return p.channel(x, y, 2); }
 class TableType : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = fs::temp_directory_path() / ("bipit-table-type-" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
+    folderMade_ = std::make_unique<platform::headless::TempFolder>("bipit-table-type");
+    folder_ = folderMade_->path();
     std::u16string table;
     for (int r = 0; r < 10; ++r)
       table +=
@@ -82,17 +84,19 @@ class TableType : public ::testing::Test {
     fs::path keep = fs::path(BIPIT_BINARY_DIR) / "screens" / "topten-scripts.png";
     fs::create_directories(keep.parent_path(), ec);
     fs::copy_file(shot_, keep, fs::copy_options::overwrite_existing, ec);
-    fs::remove_all(folder_, ec);
+    folderMade_.reset();
   }
   void SetUp() override {
     ASSERT_EQ(status_, 0) << log_;
     ASSERT_EQ(log_.find("timeout"), std::string::npos) << log_;
   }
 
+  static std::unique_ptr<platform::headless::TempFolder> folderMade_;
   static fs::path folder_, shot_;
   static int status_;
   static std::string log_;
 };
+std::unique_ptr<platform::headless::TempFolder> TableType::folderMade_;
 fs::path TableType::folder_, TableType::shot_;
 int TableType::status_ = -1;
 std::string TableType::log_;

@@ -16,11 +16,12 @@
 #include <optional>
 #include <sstream>
 
-#include "HostFakes.h"
+#include "ScoreFileText.h"
 #include "driver/Scenario.h"
 #include "host/Application.h"
 #include "host/ScoreFile.h"
 #include "platform/FileErrors.h"
+#include "platform/headless/TempFolder.h"
 #include "platform/posix/PosixFileSystem.h"
 
 using host_test::kStoredNames;
@@ -70,9 +71,6 @@ std::string snapshot(const fs::path& dir) {
 class ScorePlaces : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "bipit-places-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root = pattern;
     game = root / "game";
     outside = root / "outside";
     fs::create_directories(game);
@@ -87,8 +85,6 @@ class ScorePlaces : public ::testing::Test {
       ::setenv("XDG_STATE_HOME", oldState->c_str(), 1);
     else
       ::unsetenv("XDG_STATE_HOME");
-    fs::permissions(game, fs::perms::owner_all);
-    fs::remove_all(root);
   }
   fs::path top() const { return game / "bipit.top"; }
 
@@ -102,7 +98,8 @@ class ScorePlaces : public ::testing::Test {
     return std::nullopt;
   }
 
-  fs::path root, game, outside;
+  platform::headless::TempFolder folder{"bipit-places"};
+  fs::path root = folder.path(), game, outside;
   std::optional<std::string> oldState;
   platform::PosixFileSystem files;
   host::HostStrings h;

@@ -1,0 +1,206 @@
+#pragma once
+// The unit tests' fake world, built on the headless platform the scenarios
+// run on: the same file faults, and an in-memory folder for the cases a real
+// folder cannot show (a file that refuses root, a lock that fails, a journal
+// with no place).
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/FileErrors.h"
+#include "platform/Platform.h"
+#include "platform/headless/Headless.h"
+
+namespace fakes {
+
+using platform::headless::FileOp;
+
+// What the in-memory folder holds and how it behaves; tests arrange it and
+// read it back.
+struct MemoryFolder {
+  static constexpr const char* kFolder = "/games/bipit";
+  static constexpr const char* kProgram = "/games/bipit/bipit";
+  static constexpr const char* kScorePath = "/games/bipit/bipit.top";
+
+  std::map<std::string, std::string> files;  // path -> bytes
+  std::set<std::string> readOnly;            // files that refuse to be written
+  bool folderWritable = true;                // new files may be made, names changed
+  std::vector<std::string> log;              // "create /games/bipit/bipit.top.new", ...
+  std::set<std::string> inPlace;             // files that may be written but not renamed over
+  std::string journal;                       // the journal of a write in place; empty: none kept
+  int journalFailure = 0;                    // what finding the journal's place reports
+  int lockFailure = 0;                       // what taking the lock reports
+  int syncFailure = 0;                       // what flushing the folder's names reports
+  int locksHeld = 0;
+  int unlockedWrites = 0;  // writes made while no lock was held
+};
+
+// The host's file operations on a MemoryFolder, failing only as the folder's
+// state says.
+class MemoryDisk : public platform::FileSystem {
+ public:
+  explicit MemoryDisk(MemoryFolder& folder) : f_(folder) {}
+
+  size_t openHandles() const { return handles_.size(); }
+  void closeAll() { handles_.clear(); }
+  // Where the next read or write of an open file starts.
+  size_t position(Handle h) const { return handles_.at(h).second; }
+
+  bool isFile(const std::string& path) override { return f_.files.count(path) != 0; }
+  int openExisting(const std::string& path, Handle& out) override {
+    if (!f_.files.count(path)) return platform::file_error::kFileNotFound;
+    if (f_.readOnly.count(path)) return platform::file_error::kAccessDenied;
+    return openHandle("open ", path, out);
+  }
+  int create(const std::string& path, Handle& out) override {
+    if (f_.files.count(path) ? f_.readOnly.count(path) != 0 : !f_.folderWritable)
+      return platform::file_error::kAccessDenied;
+    f_.files[path].clear();
+    return openHandle("create ", path, out);
+  }
+  int size(Handle h, int64_t& out) override {
+    out = int64_t(f_.files[handles_.at(h).first].size());
+    return 0;
+  }
+  int read(Handle h, void* buf, size_t n) override {
+    auto& [path, pos] = handles_.at(h);
+    const std::string& c = f_.files[path];
+    size_t got = pos < c.size() ? std::min(n, c.size() - pos) : 0;
+    if (got) std::memcpy(buf, c.data() + pos, got);
+    pos += got;
+    return got == n ? 0 : platform::file_error::kShortRead;
+  }
+  int write(Handle h, const void* buf, size_t n) override {
+    if (f_.locksHeld == 0) ++f_.unlockedWrites;
+    auto& [path, pos] = handles_.at(h);
+    std::string& c = f_.files[path];
+    if (c.size() < pos + n) c.resize(pos + n);
+    if (n) std::memcpy(c.data() + pos, buf, n);
+    pos += n;
+    return 0;
+  }
+  int flush(Handle h) override {
+    handles_.at(h);
+    return 0;
+  }
+  int close(Handle h) override {
+    f_.log.push_back("close " + handles_.at(h).first);
+    handles_.erase(h);
+    return 0;
+  }
+  int rename(const std::string& from, const std::string& to) override {
+    if (!f_.folderWritable) return platform::file_error::kAccessDenied;
+    if (!f_.files.count(from)) return platform::file_error::kFileNotFound;
+    f_.log.push_back("rename " + from + " " + to);
+    f_.files[to] = f_.files[from];
+    f_.files.erase(from);
+    f_.readOnly.erase(to);
+    return 0;
+  }
+  int remove(const std::string& path) override {
+    if (!f_.folderWritable) return platform::file_error::kAccessDenied;
+    f_.log.push_back("remove " + path);
+    return f_.files.erase(path) ? 0 : platform::file_error::kFileNotFound;
+  }
+  bool canReplaceAtomically(const std::string& path) override {
+    return f_.folderWritable && !f_.readOnly.count(path) && !f_.inPlace.count(path);
+  }
+  int journalPath(const std::string&, std::string& out, bool) override {
+    out = f_.journalFailure ? "" : f_.journal;
+    return f_.journalFailure;
+  }
+  int lock(const std::string&, Handle& out) override {
+    out = -1;
+    if (f_.lockFailure) return f_.lockFailure;
+    out = kLock;
+    ++f_.locksHeld;
+    return 0;
+  }
+  void unlock(Handle h) override {
+    if (h == kLock) --f_.locksHeld;
+  }
+  int syncFolder(const std::string&) override { return f_.syncFailure; }
+  std::string programPath() override { return MemoryFolder::kProgram; }
+
+ private:
+  static constexpr Handle kLock = 99;
+
+  int openHandle(const char* what, const std::string& path, Handle& out) {
+    f_.log.push_back(what + path);
+    out = next_++;
+    handles_[out] = {path, 0};
+    return 0;
+  }
+
+  MemoryFolder& f_;
+  std::map<Handle, std::pair<std::string, size_t>> handles_;  // path and position
+  Handle next_ = 3;
+};
+
+namespace detail {
+// Made before the faults that lie in front of it.
+struct DiskOf {
+  explicit DiskOf(MemoryFolder& folder) : disk(folder) {}
+  MemoryDisk disk;
+};
+}  // namespace detail
+
+// The in-memory folder behind the headless platform's faults: failNext(op,
+// code, count, skip) makes operations fail just as the driver's `fail` does.
+// A failed short read or write moves half of its bytes first; a failed close
+// still closes.
+class MemoryFileSystem : public MemoryFolder,
+                         private detail::DiskOf,
+                         public platform::headless::FaultyFileSystem {
+ public:
+  MemoryFileSystem() : DiskOf(static_cast<MemoryFolder&>(*this)), FaultyFileSystem(disk, kFolder) {}
+  MemoryFileSystem(const MemoryFileSystem&) = delete;
+  MemoryFileSystem& operator=(const MemoryFileSystem&) = delete;
+
+  size_t openHandles() const { return disk.openHandles(); }
+  size_t position(Handle h) const { return disk.position(h); }
+  // As new: no files, nothing open, no fault waiting.
+  void reset() {
+    static_cast<MemoryFolder&>(*this) = MemoryFolder();
+    disk.closeAll();
+    clearFaults();
+  }
+};
+
+// Every other device, remembering what was asked of it.
+struct Devices : platform::Clock,
+                 platform::RandomSource,
+                 platform::SoundDevice,
+                 platform::Browser,
+                 platform::Dialogs,
+                 platform::Pointer {
+  struct Box {
+    std::string caption, text;
+    platform::DialogIcon icon;
+    bool operator==(const Box&) const = default;
+  };
+  double now = 0;
+  std::vector<Box> boxes;
+  std::vector<std::string> played;
+
+  double nowMs() const override { return now; }
+  double next() override { return 0.25; }
+  int play(const std::string& linkage) override {
+    played.push_back(linkage);
+    return int(played.size());
+  }
+  void stopAll() override {}
+  std::vector<int> takeFinished() override { return {}; }
+  void open(const std::string&, const std::string&) override {}
+  void show(const std::string& caption, const std::string& text, platform::DialogIcon icon) override {
+    boxes.push_back({caption, text, icon});
+  }
+  void setCursor(platform::Cursor) override {}
+};
+
+}  // namespace fakes

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/ComposeCache.h"
+#include "app/StartTimes.h"
 #include "host/Program.h"
 #include "platform/posix/Signals.h"
 #include "platform/sdl/Display.h"
@@ -68,7 +70,11 @@ SdlLibrary::SdlLibrary() {
   SDL_SetHint(SDL_HINT_APP_NAME, "Bipit");
   // The program catches the end signals itself: they end it, never ask it.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  platform::sdl::openDisplay();
+  {
+    ComposeCacheWhileOpening cache;
+    platform::sdl::openDisplay();
+  }
+  startTimes::mark("display open");
   if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11")
     platform::sdl::reportXErrorsAndGoOn();
   wakeEvent = SDL_RegisterEvents(1);
@@ -83,7 +89,7 @@ static_assert(host::kMainForm.width == render::kWindowWidth &&
 SdlApp::SdlApp(const std::string& argv0, PreferencesFile& file, const Preferences& stored,
                const CommandLine& given)
     : window_(host::kMainForm),
-      sound_(sdl_.wakeEvent),
+      sound_(sdl_.wakeEvent, true, platform::sdl::SdlSound::Opening::Later),
       dialogs_(window_.sdl()),
       files_(argv0),
       file_(file),
@@ -94,6 +100,7 @@ SdlApp::SdlApp(const std::string& argv0, PreferencesFile& file, const Preference
   scale_ = std::min(given.scale.value_or(stored.scale.value_or(desktop_)), largestScale());
   const Size size = windowSize(scale_);
   window_.show(size.w, size.h, placeAt(scale_));
+  startTimes::mark("window shown");
   view_ = windowed(scale_);
   const bool full = given.fullscreen.value_or(stored.fullscreen);
   startFullscreen_ = full && given.fullscreen.has_value();
@@ -105,9 +112,18 @@ SdlApp::SdlApp(const std::string& argv0, PreferencesFile& file, const Preference
   };
   // Always on, so that accents and other scripts arrive as typed text.
   SDL_StartTextInput();
+}
+
+void SdlApp::finishStart() {
+  sound_.openDevice();
+  startTimes::mark("sound device");
+  pads_.emplace();
   // A held direction on a pad repeats as a held key does on this desktop.
   if (double delay, interval; platform::sdl::keyboardRepeat(window_.sdl(), delay, interval))
-    pads_.setRepeat(delay, interval);
+    pads_->setRepeat(delay, interval);
+  startTimes::mark("game controllers");
+  window_.setIcon();
+  startTimes::mark("icon");
 }
 
 SdlApp::~SdlApp() = default;
@@ -238,7 +254,7 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
   }
 
   std::vector<platform::Message> keys;
-  if (pads_.handle(e, clock_.nowMs(), keys)) {
+  if (pads_ && pads_->handle(e, clock_.nowMs(), keys)) {
     deliver(keys, program);
     return;
   }
@@ -278,9 +294,11 @@ void SdlApp::run(host::Program& program) {
   platform::sdl::whenDisplayLost([&program] { program.endNow(); });
   renderer_ = std::make_unique<render::Renderer>(view_.scale);
   if (!program.terminated()) show(program, true);
+  startTimes::mark("first picture drawn");
 
   int64_t next = 0;  // the next frame, due at next x kFrameMs
   FrameTimes times;
+  bool inputRead = false, started = false;
   SDL_Event e;
   while (!program.terminated()) {
     if (platform::endSignal() != 0) {
@@ -288,6 +306,10 @@ void SdlApp::run(host::Program& program) {
       break;
     }
     while (!program.terminated() && SDL_PollEvent(&e)) dispatch(e, program);
+    if (!inputRead) {
+      inputRead = true;
+      startTimes::mark("first input read");
+    }
     if (program.terminated()) break;
     window_.keepPlace();
 
@@ -305,22 +327,29 @@ void SdlApp::run(host::Program& program) {
       if (times.on()) times.add(clock_.nowMs() - now, late);
       continue;
     }
-    // Pauses first draw the pictures still to come, a few at a time, so that
+    // The first pause, right after the first frame, finishes the start;
+    // then pauses draw the pictures still to come, a few at a time, so that
     // input waits little and no frame is late.
+    if (!started) {
+      started = true;
+      finishStart();
+      continue;
+    }
     while (next * kFrameMs - now > kPrepareMs + 1 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) &&
            renderer_->prepare(kPrepareMs)) {
       SDL_PumpEvents();
       now = clock_.nowMs();
     }
     std::vector<platform::Message> repeats;
-    pads_.repeat(now, repeats);
+    pads_->repeat(now, repeats);
     deliver(repeats, program);
     double until = next * kFrameMs;
-    if (double r = pads_.nextRepeatMs(); r >= 0) until = std::min(until, r);
+    if (double r = pads_->nextRepeatMs(); r >= 0) until = std::min(until, r);
     int wait = int(std::ceil(until - now));
     if (SDL_WaitEventTimeout(&e, std::max(1, wait))) dispatch(e, program);
   }
   if (times.on()) times.write();
+  startTimes::write();
 }
 
 }  // namespace app

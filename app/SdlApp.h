@@ -4,6 +4,7 @@
 // grid, hands the program the input in between and shows what it drew.
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -58,6 +59,10 @@ class SdlApp {
   void run(host::Program& program);
 
  private:
+  // What the first frame does not need, done in the pause after it: the
+  // sound device (a driver may take long to open or to fail), the game
+  // controllers and the icon.
+  void finishStart();
   void dispatch(const SDL_Event& e, host::Program& program);
   void show(host::Program& program, bool whole);
   void deliver(const std::vector<platform::Message>& messages, host::Program& program);
@@ -76,7 +81,7 @@ class SdlApp {
   platform::sdl::SdlClock clock_;
   platform::sdl::SystemRandom random_;
   platform::sdl::SdlSound sound_;
-  platform::sdl::Gamepads pads_;
+  std::optional<platform::sdl::Gamepads> pads_;  // from the first pause on
   platform::sdl::KeyMap keys_;
   platform::PosixBrowser browser_;
   platform::sdl::SdlDialogs dialogs_;

@@ -7,6 +7,7 @@
 #include "app/CommandLine.h"
 #include "app/Preferences.h"
 #include "app/SdlApp.h"
+#include "app/StartTimes.h"
 #include "config/Settings.h"
 #include "host/Program.h"
 #include "platform/VirtualKeys.h"
@@ -17,6 +18,7 @@
 #include "render/Text.h"
 
 int main(int argc, char** argv) {
+  app::startTimes::mark("main");
   const std::string argv0 = argc > 0 ? argv[0] : "";
   app::PreferencesFile prefsFile;
   app::ParseResult parsed;
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
                  "install one (for instance the Debian package fonts-dejavu-core)\n");
     return 1;
   }
+  app::startTimes::mark("fonts checked");
   const app::Preferences stored = prefsFile.load();
   platform::catchEndSignals();
   try {

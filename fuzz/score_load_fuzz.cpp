@@ -56,8 +56,7 @@ void requireTable(const HostStrings& h) {
 void requireMovieTakes(const HostStrings& h) {
   static fakes::Devices devices;
   static MemoryFileSystem files;
-  static host::TShockwaveFlash flash(
-      platform::Services{devices, devices, devices, devices, devices, devices, files});
+  static host::TShockwaveFlash flash(devices.services(files));
   flash.SetVariable(u"topnames1", h.TopNamesText);
   flash.SetVariable(u"topscores1", h.TopScoresText);
   flash.SetVariable(u"soundenabled", h.ScoreText);

@@ -182,15 +182,17 @@ class FaultyFileSystem : public FileSystem {
   std::map<FileOp, std::deque<Fault>> faults_;
 };
 
-// All of the headless platform, writing its events to `out`.
-class HeadlessPlatform {
+// Every device of the headless platform, writing its events to `out`; the
+// unit tests take them over files of their own.
+class HeadlessDevices {
  public:
-  HeadlessPlatform(std::ostream& out, FileSystem& realFiles, const std::string& dir)
-      : sound(out, clock), browser(out), dialogs(out), files(realFiles, dir) {}
-  HeadlessPlatform(const HeadlessPlatform&) = delete;
-  HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+  explicit HeadlessDevices(std::ostream& out) : sound(out, clock), browser(out), dialogs(out) {}
+  HeadlessDevices(const HeadlessDevices&) = delete;
+  HeadlessDevices& operator=(const HeadlessDevices&) = delete;
 
-  Services services() { return Services{clock, random, sound, browser, dialogs, pointer, files}; }
+  Services services(FileSystem& files) {
+    return Services{clock, random, sound, browser, dialogs, pointer, files};
+  }
 
   VirtualClock clock;
   ScriptedRandom random;
@@ -198,6 +200,17 @@ class HeadlessPlatform {
   RecordingBrowser browser;
   AnsweringDialogs dialogs;
   IgnoringPointer pointer;
+};
+
+// All of the headless platform: its devices, and real files with faults in
+// front, the program file in `dir`.
+class HeadlessPlatform : public HeadlessDevices {
+ public:
+  HeadlessPlatform(std::ostream& out, FileSystem& realFiles, const std::string& dir)
+      : HeadlessDevices(out), files(realFiles, dir) {}
+
+  Services services() { return HeadlessDevices::services(files); }
+
   FaultyFileSystem files;
 };
 

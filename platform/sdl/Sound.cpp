@@ -115,10 +115,16 @@ SDL_AudioDeviceID openedDevice() {
 
 }  // namespace
 
-SdlSound::SdlSound(Uint32 wakeEvent, bool pauseWhenIdle)
+SdlSound::SdlSound(Uint32 wakeEvent, bool pauseWhenIdle, Opening opening)
     : pauseWhenIdle_(pauseWhenIdle), shared_(std::make_unique<Shared>()) {
   shared_->wakeEvent = wakeEvent;
   shared_->release = float(1 - std::exp(-1 / (kReleaseSeconds * kRate)));
+  if (opening == Opening::Now) openDevice();
+}
+
+void SdlSound::openDevice() {
+  if (tried_) return;
+  tried_ = true;
   // The device is opened once. When that fails the game goes on silent and
   // leaves the subsystem up: shutting it down after a failed open blocks for
   // a tenth of a second with some drivers, and SDL_Quit does it at the end.

@@ -34,10 +34,14 @@ struct SoundLevels {
 
 class SdlSound final : public SoundDevice {
  public:
+  // When the device is opened: at once, or by openDevice() (the game opens
+  // it after its first frame, when a failing driver no longer holds up the
+  // window; its first sound comes four frames later).
+  enum class Opening { Now, Later };
   // wakeEvent: an SDL event type pushed when a sound ends.
   // pauseWhenIdle false keeps the device running between sounds (a recording
   // whose clock is the mixed stream).
-  explicit SdlSound(Uint32 wakeEvent, bool pauseWhenIdle = true);
+  explicit SdlSound(Uint32 wakeEvent, bool pauseWhenIdle = true, Opening opening = Opening::Now);
   ~SdlSound() override;
   SdlSound(const SdlSound&) = delete;
   SdlSound& operator=(const SdlSound&) = delete;
@@ -46,6 +50,9 @@ class SdlSound final : public SoundDevice {
   void stopAll() override;
   std::vector<int> takeFinished() override;
 
+  // Opens the device, once: later calls do nothing, whether it opened or not.
+  // Until then every start fails, as without a device.
+  void openDevice();
   bool open() const { return open_; }
   // The device the mixer plays on, 0 when none is open.
   SDL_AudioDeviceID device() const { return device_; }
@@ -90,6 +97,7 @@ class SdlSound final : public SoundDevice {
   // Pauses the device when no channel plays or fades.
   void idle();
 
+  bool tried_ = false;  // openDevice() ran
   bool open_ = false;
   SDL_AudioDeviceID device_ = 0;
   bool pauseWhenIdle_ = true;

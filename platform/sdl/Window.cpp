@@ -46,7 +46,6 @@ MainWindow::MainWindow(const WindowSpec& shape) : spec_(shape) {
   id_ = SDL_GetWindowID(window_);
   width_ = shape.width;
   height_ = shape.height;
-  setWindowIcon(window_);
   // The window manager's requests (fullscreen) arrive as X events.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
@@ -54,6 +53,8 @@ MainWindow::MainWindow(const WindowSpec& shape) : spec_(shape) {
 MainWindow::~MainWindow() {
   if (window_) SDL_DestroyWindow(window_);
 }
+
+void MainWindow::setIcon() { setWindowIcon(window_); }
 
 double MainWindow::pixelScale() const {
   int w = 0, h = 0, pw = 0, ph = 0;

@@ -25,6 +25,10 @@ class MainWindow {
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
+  // The game's icon, in every size; the pictures are decoded here, so the
+  // game sets it after its first frame.
+  void setIcon();
+
   SDL_Window* sdl() const { return window_; }
   uint32_t id() const { return id_; }
   // Pixels per window unit: 1 on X11, the compositor's scale on Wayland.

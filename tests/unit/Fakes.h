@@ -1,15 +1,17 @@
 #pragma once
 // The unit tests' fake world, built on the headless platform the scenarios
-// run on: the same file faults, and an in-memory folder for the cases a real
-// folder cannot show (a file that refuses root, a lock that fails, a journal
-// with no place).
+// run on: its devices, its file faults, and an in-memory folder for the cases
+// a real folder cannot show (a file that refuses root, a lock that fails, a
+// journal with no place).
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/FileErrors.h"
@@ -172,35 +174,69 @@ class MemoryFileSystem : public MemoryFolder,
   }
 };
 
-// Every other device, remembering what was asked of it.
-struct Devices : platform::Clock,
-                 platform::RandomSource,
-                 platform::SoundDevice,
-                 platform::Browser,
-                 platform::Dialogs,
-                 platform::Pointer {
+namespace detail {
+// Made before the devices that write into it.
+struct EventLog {
+  std::ostringstream events;
+};
+}  // namespace detail
+
+// The headless platform's devices, their event lines kept to be read back,
+// and besides what those lines do not tell: the icon of each box, and the
+// channels a test reports as ended (as a device may report one it was told
+// to stop).
+class Devices : private detail::EventLog,
+                public platform::headless::HeadlessDevices,
+                private platform::SoundDevice,
+                private platform::Dialogs {
+ public:
   struct Box {
     std::string caption, text;
     platform::DialogIcon icon;
     bool operator==(const Box&) const = default;
   };
-  double now = 0;
-  std::vector<Box> boxes;
-  std::vector<std::string> played;
 
-  double nowMs() const override { return now; }
-  double next() override { return 0.25; }
-  int play(const std::string& linkage) override {
-    played.push_back(linkage);
-    return int(played.size());
+  Devices() : HeadlessDevices(events) {}
+  Devices(const Devices&) = delete;
+  Devices& operator=(const Devices&) = delete;
+
+  platform::Services services(platform::FileSystem& files) {
+    return {clock,
+            random,
+            static_cast<platform::SoundDevice&>(*this),
+            browser,
+            static_cast<platform::Dialogs&>(*this),
+            pointer,
+            files};
   }
-  void stopAll() override {}
-  std::vector<int> takeFinished() override { return {}; }
-  void open(const std::string&, const std::string&) override {}
+
+  // The event lines so far that begin with `prefix`, each without it.
+  std::vector<std::string> lines(std::string_view prefix) const {
+    std::vector<std::string> found;
+    std::istringstream in(events.str());
+    for (std::string l; std::getline(in, l);)
+      if (l.starts_with(prefix)) found.push_back(l.substr(prefix.size()));
+    return found;
+  }
+  std::vector<std::string> played() const { return lines("> sound "); }
+  std::vector<std::string> opened() const { return lines("> url "); }
+
+  std::vector<Box> boxes;  // every box shown
+  std::vector<int> ended;  // handed over at the next poll, besides the sounds that ran their length
+
+ private:
+  int play(const std::string& linkage) override { return sound.play(linkage); }
+  void stopAll() override { sound.stopAll(); }
+  std::vector<int> takeFinished() override {
+    std::vector<int> done = sound.takeFinished();
+    done.insert(done.end(), ended.begin(), ended.end());
+    ended.clear();
+    return done;
+  }
   void show(const std::string& caption, const std::string& text, platform::DialogIcon icon) override {
     boxes.push_back({caption, text, icon});
+    dialogs.show(caption, text, icon);
   }
-  void setCursor(platform::Cursor) override {}
 };
 
 }  // namespace fakes

@@ -25,7 +25,7 @@ const std::u16string kStoredTable =
 
 class ProgramTest : public ::testing::Test {
  protected:
-  ProgramTest() : app(platform::Services{dev, dev, dev, dev, dev, dev, fs}) {
+  ProgramTest() : app(dev.services(fs)) {
     app.commandObserver = [this](const std::string& verb, const std::string& arg) {
       std::string seen;
       host::Inside(app).movie.getVariable("topnames1", seen);
@@ -45,7 +45,7 @@ class ProgramTest : public ::testing::Test {
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
-      dev.now += 1000.0 / 19;
+      dev.clock.toNextFrame();
       app.frame();
     }
   }
@@ -134,7 +134,7 @@ TEST_F(ProgramTest, StartUpFailuresShowTheirTextAndKeepTheMovieStill) {
     Devices d;
     MemoryFileSystem folder;
     c.arrange(folder);
-    Program p(platform::Services{d, d, d, d, d, d, folder});
+    Program p(d.services(folder));
     p.start();
     std::vector<Devices::Box> expected = {errorBox(c.text)};
     EXPECT_EQ(d.boxes, expected);
@@ -175,7 +175,7 @@ TEST_F(ProgramTest, VerbsAreComparedWholeAndCaseSensitive) {
     SCOPED_TRACE(std::string("\"") + c.verb + "\"");
     Devices d;
     MemoryFileSystem folder;
-    Program p(platform::Services{d, d, d, d, d, d, folder});
+    Program p(d.services(folder));
     p.start();
     std::string before = folder.files[MemoryFileSystem::kScorePath];
     size_t logged = folder.log.size();
@@ -254,7 +254,7 @@ TEST_F(ProgramTest, ClosingWithTheSoundAsAtStartTouchesNoFile) {
     SCOPED_TRACE(switches);
     Devices d;
     MemoryFileSystem folder;
-    Program p(platform::Services{d, d, d, d, d, d, folder});
+    Program p(d.services(folder));
     p.start();
     for (int i = 0; i < 5; ++i) p.frame();
     for (int i = 0; i < switches; ++i) host::Inside(p).movie.toggleSound();

@@ -104,12 +104,12 @@ TEST_F(ButtonTest, TopmostButtonTakesThePressAndHiddenParentsTakeNone) {
 
 TEST_F(ButtonTest, HandPointerOnlyOverButtonsThatWantIt) {
   player.mouseMove(5, 5);
-  EXPECT_EQ(svc.cursor, platform::Cursor::Hand);
+  EXPECT_EQ(dev.pointer.cursor, platform::Cursor::Hand);
   player.mouseMove(300, 300);
-  EXPECT_EQ(svc.cursor, platform::Cursor::Arrow);
+  EXPECT_EQ(dev.pointer.cursor, platform::Cursor::Arrow);
   a.setUseHandCursor(false);
   player.mouseMove(5, 5);
-  EXPECT_EQ(svc.cursor, platform::Cursor::Arrow);
+  EXPECT_EQ(dev.pointer.cursor, platform::Cursor::Arrow);
 }
 
 TEST_F(ButtonTest, MouseDownReachesEveryListenerWhereverThePress) {
@@ -232,13 +232,13 @@ TEST_F(RuntimeTest, SoundCompletionReachesItsObjectUntilSoundsAreStopped) {
   int completions = 0;
   music.onSoundComplete = [&] { ++completions; };
   music.start();
-  ASSERT_EQ(svc.played, (std::vector<std::string>{"hi001snd"}));
-  svc.finished = {1};
+  ASSERT_EQ(dev.played(), (std::vector<std::string>{"hi001snd"}));
+  dev.ended = {1};
   player.pollSounds();
   EXPECT_EQ(completions, 1);
   music.start();
   player.stopAllSounds();
-  svc.finished = {2};  // a device that reports the stopped channel anyway
+  dev.ended = {2};  // a device that reports the stopped channel anyway
   player.pollSounds();
   EXPECT_EQ(completions, 1);
 }
@@ -252,7 +252,7 @@ TEST_F(RuntimeTest, GetUrlSplitsHostCommandsFromWebAddresses) {
   player.getURL("fscommand:exit", "");
   player.getURL("https://example.org/", "_blank");
   EXPECT_EQ(commands, (std::vector<std::string>{"savetopten(a|1|)", "exit()"}));
-  EXPECT_EQ(svc.opened, (std::vector<std::string>{"https://example.org/ _blank"}));
+  EXPECT_EQ(dev.opened(), (std::vector<std::string>{"https://example.org/ _blank"}));
 }
 
 }  // namespace

@@ -190,10 +190,10 @@ TEST_F(Promotion, EachFishAndItsTailOpenTheSamePageInANewWindow) {
       const rt::Handler* release = clip.handler(rt::Event::Release);
       ASSERT_NE(release, nullptr) << clip.name();
       release->fn(clip);
-      ASSERT_FALSE(svc.opened.empty());
-      EXPECT_EQ(svc.opened.back(), m.links[i] + " _blank") << clip.name();
+      ASSERT_FALSE(dev.opened().empty());
+      EXPECT_EQ(dev.opened().back(), m.links[i] + " _blank") << clip.name();
     }
-  EXPECT_EQ(svc.opened.size(), 8u);
+  EXPECT_EQ(dev.opened().size(), 8u);
 }
 
 // ---- Steering keys ----------------------------------------------------------

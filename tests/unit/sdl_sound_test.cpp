@@ -85,3 +85,36 @@ TEST_F(SdlSoundTest, TheDeviceIsPausedWhileNothingPlays) {
   ASSERT_GT(again, 0);
   EXPECT_EQ(SDL_GetAudioDeviceStatus(sound.device()), SDL_AUDIO_PLAYING) << "a start after a stop resumes";
 }
+
+// The game opens the device after its first frame: until then nothing of
+// audio is up and a start fails as without a device; the open happens once,
+// and a second call neither opens another device nor loses what plays.
+TEST_F(SdlSoundTest, ADeviceLeftForLaterOpensOnceWhenAsked) {
+  writeTo("/dev/null");
+  SdlSound sound(wake_, true, SdlSound::Opening::Later);
+  EXPECT_FALSE(sound.open());
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "audio is left alone until the device is asked for";
+  EXPECT_EQ(sound.play("fallsnd"), 0);
+
+  sound.openDevice();
+  ASSERT_TRUE(sound.open());
+  const SDL_AudioDeviceID device = sound.device();
+  ASSERT_NE(device, 0u);
+  int token = sound.play("fallsnd");
+  ASSERT_GT(token, 0);
+  sound.openDevice();
+  EXPECT_EQ(sound.device(), device);
+  EXPECT_EQ(SDL_GetAudioDeviceStatus(device), SDL_AUDIO_PLAYING) << "the sound plays on";
+  EXPECT_EQ(waitForEnd(sound, token), std::vector<int>{token});
+}
+
+TEST_F(SdlSoundTest, ADeviceThatFailedLaterIsNotTriedAgain) {
+  writeTo("/nonexistent/folder/audio.raw");
+  SdlSound sound(wake_, true, SdlSound::Opening::Later);
+  sound.openDevice();
+  EXPECT_FALSE(sound.open());
+  writeTo("/dev/null");  // a device now, but the game went on silent
+  sound.openDevice();
+  EXPECT_FALSE(sound.open());
+  EXPECT_EQ(sound.play("fallsnd"), 0);
+}

@@ -21,6 +21,7 @@
 //   clock                 prints `clock frame=K ms=T`: the frames run and the exact clock
 //   fail OP CODE N SKIP   the N operations of kind OP after the next SKIP ones fail; OP
 //                         may also be `flush`, `rename` or `remove` (steps of a safe save)
+//                         or `lock`, `sync`, `journal` (what guards it)
 //   check                 prints `check ok`, or each broken invariant as `! invariant: TEXT`
 //   focusout              the window loses the focus (a running game pauses)
 //   signal                a signal ends the program: one try at the close's work, no box
@@ -457,8 +458,8 @@ class Runner {
   std::string valueOf(const std::string& name) {
     std::string v;
     size_t dot = name.rfind('.');
-    if (dot == std::string::npos || name == "menuorOver.name" || name == "rel.name" ||
-        name == "wait.islight") {
+    // A dotted name of the movie's own (a routine's property) before a path.
+    if (dot == std::string::npos || movie::Movie::hasVariable(name)) {
       if (movie().getVariable(name, v)) return v;
       if (auto p = property(player().root(), name)) return *p;
       return {};

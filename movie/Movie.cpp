@@ -72,25 +72,19 @@ namespace {
 
 using Routine = void (*)(Movie&, double);
 
-// Every routine a scenario may call by name, with its optional argument.
-const std::pair<const char*, Routine> kRoutines[] = {
+// Every routine a scenario may call by name, with its optional argument: the
+// steps by the names of the step table, and these.
+constexpr std::pair<const char*, Routine> kRoutines[] = {
     {"startGame", [](Movie& m, double a) { m.startGame(a); }},
-    {"newFigs", [](Movie& m, double) { m.newFigs(); }},
     {"paintFigs", [](Movie& m, double) { m.paintFigs(); }},
     {"wipeFigs", [](Movie& m, double) { m.wipeFigs(); }},
     {"moveLeft", [](Movie& m, double) { m.moveLeft(); }},
     {"moveRight", [](Movie& m, double) { m.moveRight(); }},
     {"rotateFigs", [](Movie& m, double) { m.rotateFigs(); }},
     {"isDown", [](Movie& m, double) { m.isDown(); }},
-    {"downFigs", [](Movie& m, double) { m.downFigs(); }},
     {"downOrWaitAction", [](Movie& m, double a) { m.downOrWaitAction(a); }},
-    {"waitForAction", [](Movie& m, double) { m.waitForAction(); }},
     {"dropFigs", [](Movie& m, double) { m.dropFigs(); }},
     {"isLayer", [](Movie& m, double) { m.isLayer(); }},
-    {"lightning1", [](Movie& m, double) { m.lightning1(); }},
-    {"explode", [](Movie& m, double) { m.explode(); }},
-    {"removeLayers", [](Movie& m, double) { m.removeLayers(); }},
-    {"updateScore", [](Movie& m, double) { m.updateScore(); }},
     {"keyDown", [](Movie& m, double) { m.keyDown(); }},
     {"keyUp", [](Movie& m, double) { m.keyUp(); }},
     {"togglePause", [](Movie& m, double) { m.togglePause(); }},
@@ -103,10 +97,7 @@ const std::pair<const char*, Routine> kRoutines[] = {
     {"enterNameKeyUp", [](Movie& m, double a) { m.enterNameKeyUp(static_cast<int>(a)); }},
     {"showTopTen", [](Movie& m, double) { m.showTopTen(); }},
     {"spl", [](Movie& m, double) { m.spl(); }},
-    {"dropHeader", [](Movie& m, double) { m.dropHeader(); }},
-    {"wait", [](Movie& m, double) { m.wait(); }},
     {"reclama", [](Movie& m, double) { m.reclama(); }},
-    {"reclEvent", [](Movie& m, double) { m.reclEvent(); }},
     {"pressFunc0", [](Movie& m, double) { m.pressFunc(0); }},
     {"pressFunc1", [](Movie& m, double) { m.pressFunc(1); }},
     {"pressFunc2", [](Movie& m, double) { m.pressFunc(2); }},
@@ -114,22 +105,31 @@ const std::pair<const char*, Routine> kRoutines[] = {
     {"playAgain", [](Movie& m, double) { m.playAgain(); }},
 };
 
-}  // namespace
-
-bool Movie::hasRoutine(const std::string& name) {
-  for (auto& [n, fn] : kRoutines)
-    if (name == n) return true;
-  return false;
+// The routine a name calls: a step's, or one of kRoutines; empty for none.
+std::function<void(Movie&, double)> routineNamed(const std::string& name) {
+  for (const Movie::StepEntry& e : kSteps)
+    if (name == e.name) return [routine = e.routine](Movie& m, double) { (m.*routine)(); };
+  for (const auto& [n, fn] : kRoutines)
+    if (name == n) return fn;
+  return {};
 }
 
+}  // namespace
+
+std::vector<std::string> Movie::routineNames() {
+  std::vector<std::string> names;
+  for (const StepEntry& e : kSteps) names.emplace_back(e.name);
+  for (const auto& [n, fn] : kRoutines) names.emplace_back(n);
+  return names;
+}
+
+bool Movie::hasRoutine(const std::string& name) { return static_cast<bool>(routineNamed(name)); }
+
 bool Movie::callRoutine(const std::string& name, const std::string& arg) {
-  double a = arg.empty() ? 0 : rt::parseNumber(arg);
-  for (auto& [n, fn] : kRoutines)
-    if (name == n) {
-      fn(*this, a);
-      return true;
-    }
-  return false;
+  auto routine = routineNamed(name);
+  if (!routine) return false;
+  routine(*this, arg.empty() ? 0 : rt::parseNumber(arg));
+  return true;
 }
 
 }  // namespace movie

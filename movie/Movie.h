@@ -178,16 +178,24 @@ class Movie {
   // inside its pits, counters in range. Empty when all is well (game/invariants.cpp).
   std::vector<std::string> checkInvariants() const;
 
-  // Calls a routine by name, for the driver ("startGame", "newFigs", ...).
+  // Calls a routine by name, for the driver ("startGame", "newFigs", ...):
+  // the steps by their names in the step table, and the other routines that
+  // take no argument or one number (movie/Movie.cpp).
   bool callRoutine(const std::string& name, const std::string& arg);
   static bool hasRoutine(const std::string& name);
+  static std::vector<std::string> routineNames();
 
-  // GetVariable / SetVariable on main-timeline variables (movie/vars.cpp),
-  // also the routine properties "menuorOver.name", "rel.name", "wait.islight".
-  // A name that cannot take the text (read only, a routine, a list entry out
-  // of range) is left as it was: false, and `why` says why.
+  // GetVariable / SetVariable on main-timeline variables, also the routine
+  // properties "menuorOver.name", "rel.name", "wait.islight". The table in
+  // movie/vars.cpp is the one list of them; any other name the host or a
+  // scenario sets is kept in otherVars. A name that cannot take the text
+  // (read only, a routine, a list entry out of range) is left as it was:
+  // false, and `why` says why.
   bool getVariable(const std::string& name, std::string& out) const;
   bool setVariable(const std::string& name, const std::string& text, std::string* why = nullptr);
+  // Whether the name is one of that table's; what it lists, in name order.
+  static bool hasVariable(const std::string& name);
+  static std::vector<std::string> variableNames();
 
   // ---- Main-timeline variables ---------------------------------------------
   // All the game's state, grouped as the routines are, by the chapter that
@@ -225,7 +233,7 @@ class Movie {
   std::array<Num, 2> mffn;      // kind, 0-8: its rotation cycle in mff
   std::array<Num, 2> ffn;       // step in that cycle, 0-3
   std::array<Shape, 2> figs{};  // shape now: mf[mff[mffn][ffn]]
-  std::array<Num, 2> figsx;     // pit column of the shape box's left column (-1 where it is empty)
+  std::array<Num, 2> figsx;     // pit column of the shape box's left column; -1 when that is empty
   std::array<Num, 2> figsy;     // pit row of the shape box's top row
   std::array<Num, 2> colors;    // colour of its blocks, the kind's
 
@@ -262,8 +270,8 @@ class Movie {
   Value maxname;                      // the name typed for that record
 
   // -- Title (screens/title.cpp)
-  // One entry a piece of the word, left to right: kind, and the title cell
-  // of its shape box's top-left corner (titleTable).
+  // One entry a piece of the word, left to right (titleTable): nk its kind,
+  // kx and ky the title cell of its shape box's top-left corner.
   std::vector<int> kx, ky, nk;
   Num lastind;      // the piece falling now; they fall from the last to the first
   Num dropind;      // frames the falling piece still moves after this one

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 #include "movie/Movie.h"
 
@@ -98,32 +99,52 @@ std::string setPieceList(Movie& m, std::array<Num, 2> Movie::*list, const std::s
 // it is given.
 std::map<std::string, Var> makeVariables() {
   std::map<std::string, Var> v;
-  auto num = [&v](const char* name, Num Movie::*n) {
-    v[name] = {[n](const Movie& m) { return rt::toText(m.*n); },
+  // A name given twice would leave the first entry unreachable.
+  auto add = [&v](const char* name, Var var) {
+    if (!v.emplace(name, std::move(var)).second)
+      throw std::logic_error(std::string("variable twice: ") + name);
+  };
+  auto num = [&add](const char* name, Num Movie::*n) {
+    add(name, {[n](const Movie& m) { return rt::toText(m.*n); },
                [n](Movie& m, const std::string& t) {
                  m.*n = rt::parseNumber(t);
                  return std::string();
-               }};
+               }});
   };
-  auto value = [&v](const char* name, Value Movie::*x) {
-    v[name] = {[x](const Movie& m) { return (m.*x).toText(); },
+  auto value = [&add](const char* name, Value Movie::*x) {
+    add(name, {[x](const Movie& m) { return (m.*x).toText(); },
                [x](Movie& m, const std::string& t) {
                  m.*x = Value(t);
                  return std::string();
-               }};
+               }});
   };
-  auto list = [&v](const char* name, auto Movie::*arr) {
-    v[name] = {[arr](const Movie& m) { return joinNums(m.*arr); }, {}};
+  auto text = [&add](const char* name, std::string Movie::*x) {
+    add(name, {[x](const Movie& m) { return m.*x; },
+               [x](Movie& m, const std::string& t) {
+                 m.*x = t;
+                 return std::string();
+               }});
   };
-  auto piece = [&v](const char* name, std::array<Num, 2> Movie::*arr, int least, int most) {
-    v[name] = {
-        [arr](const Movie& m) { return joinNums(m.*arr); },
-        [arr, least, most](Movie& m, const std::string& t) { return setPieceList(m, arr, t, least, most); }};
+  auto list = [&add](const char* name, auto Movie::*arr) {
+    add(name, {[arr](const Movie& m) { return joinNums(m.*arr); }, {}});
   };
+  auto piece = [&add](const char* name, std::array<Num, 2> Movie::*arr, int least, int most) {
+    add(name, {[arr](const Movie& m) { return joinNums(m.*arr); },
+               [arr, least, most](Movie& m, const std::string& t) {
+                 return setPieceList(m, arr, t, least, most);
+               }});
+  };
+  // In the order of the members, chapter by chapter (movie/Movie.h).
+  value("topnames1", &Movie::topnames1);
+  value("topscores1", &Movie::topscores1);
+
   num("menust", &Movie::menust);
   num("gamest", &Movie::gamest);
   num("gamestate", &Movie::gamestate);
   num("ispaused", &Movie::ispaused);
+  num("controlenabled", &Movie::controlenabled);
+  num("nexttime", &Movie::nexttime);
+
   num("kv", &Movie::kv);
   num("xx", &Movie::xx);
   num("yy", &Movie::yy);
@@ -136,60 +157,57 @@ std::map<std::string, Var> makeVariables() {
   num("depth4", &Movie::depth4);
   num("depth5", &Movie::depth5);
   list("dp", &Movie::dp);
-  list("numlayers", &Movie::numlayers);
-  v["layers"] = {[](const Movie& m) { return joinNums(m.layers[0]) + "," + joinNums(m.layers[1]); }, {}};
   piece("mffn", &Movie::mffn, 0, 8);
   piece("ffn", &Movie::ffn, 0, 3);
-  piece("figsx", &Movie::figsx, -1, 11);
-  piece("figsy", &Movie::figsy, 0, 23);
-  piece("colors", &Movie::colors, 0, 8);
   // A pit's shape, like its kind, is unset until the first spawn.
   auto figsText = [](const Movie& m, int k) {
     return m.mffn[k].isSet() ? shapeText(m.figs[k]) : std::string();
   };
-  v["figs"] = {[figsText](const Movie& m) { return figsText(m, 0) + "," + figsText(m, 1); }, {}};
+  add("figs", {[figsText](const Movie& m) { return figsText(m, 0) + "," + figsText(m, 1); }, {}});
+  piece("figsx", &Movie::figsx, -1, 11);
+  piece("figsy", &Movie::figsy, 0, 23);
+  piece("colors", &Movie::colors, 0, 8);
+
+  num("numact", &Movie::numact);
+
+  add("layers", {[](const Movie& m) { return joinNums(m.layers[0]) + "," + joinNums(m.layers[1]); }, {}});
+  list("numlayers", &Movie::numlayers);
+  num("scoreupdated", &Movie::scoreupdated);
+
   num("speed0", &Movie::speed0);
   num("speed", &Movie::speed);
+  num("timestep", &Movie::timestep);
   num("pieces", &Movie::pieces);
   num("lines", &Movie::lines);
   num("score", &Movie::score);
   num("currscore", &Movie::currscore);
-  value("soundenabled", &Movie::soundenabled);
-  num("soundenabled0", &Movie::soundenabled0);
-  num("controlenabled", &Movie::controlenabled);
-  num("timestep", &Movie::timestep);
-  num("nexttime", &Movie::nexttime);
-  num("numact", &Movie::numact);
-  v["kx"] = {[](const Movie& m) { return joinInts(m.kx); }, {}};
-  v["ky"] = {[](const Movie& m) { return joinInts(m.ky); }, {}};
-  v["nk"] = {[](const Movie& m) { return joinInts(m.nk); }, {}};
-  v["topnames"] = {[](const Movie& m) { return joinTexts(m.topnames); }, {}};
-  v["topscores"] = {[](const Movie& m) { return joinTexts(m.topscores); }, {}};
-  num("dropind", &Movie::dropind);
-  num("lastind", &Movie::lastind);
-  num("stepind", &Movie::stepind);
-  num("ctremove", &Movie::ctremove);
+
   num("keyisdown", &Movie::keyisdown);
+
+  text("menuorOver.name", &Movie::menuorOverName);
+  text("rel.name", &Movie::relName);
+
+  add("topnames", {[](const Movie& m) { return joinTexts(m.topnames); }, {}});
+  add("topscores", {[](const Movie& m) { return joinTexts(m.topscores); }, {}});
   num("maxscore", &Movie::maxscore);
   value("maxname", &Movie::maxname);
-  num("scoreupdated", &Movie::scoreupdated);
-  value("topnames1", &Movie::topnames1);
-  value("topscores1", &Movie::topscores1);
+
+  add("kx", {[](const Movie& m) { return joinInts(m.kx); }, {}});
+  add("ky", {[](const Movie& m) { return joinInts(m.ky); }, {}});
+  add("nk", {[](const Movie& m) { return joinInts(m.nk); }, {}});
+  num("lastind", &Movie::lastind);
+  num("dropind", &Movie::dropind);
+  num("stepind", &Movie::stepind);
+  num("ctremove", &Movie::ctremove);
+  num("wait.islight", &Movie::waitIslight);
+
   num("numfish", &Movie::numfish);
-  v["links"] = {[](const Movie& m) { return joinTexts(m.links); }, {}};
+  add("links", {[](const Movie& m) { return joinTexts(m.links); }, {}});
   list("ctfish", &Movie::ctfish);
   list("dxfish", &Movie::dxfish);
-  v["menuorOver.name"] = {[](const Movie& m) { return m.menuorOverName; },
-                          [](Movie& m, const std::string& t) {
-                            m.menuorOverName = t;
-                            return std::string();
-                          }};
-  v["rel.name"] = {[](const Movie& m) { return m.relName; },
-                   [](Movie& m, const std::string& t) {
-                     m.relName = t;
-                     return std::string();
-                   }};
-  num("wait.islight", &Movie::waitIslight);
+
+  value("soundenabled", &Movie::soundenabled);
+  num("soundenabled0", &Movie::soundenabled0);
   return v;
 }
 
@@ -199,6 +217,14 @@ const std::map<std::string, Var>& variables() {
 }
 
 }  // namespace
+
+bool Movie::hasVariable(const std::string& name) { return variables().contains(name); }
+
+std::vector<std::string> Movie::variableNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, var] : variables()) names.push_back(name);
+  return names;
+}
 
 bool Movie::getVariable(const std::string& name, std::string& out) const {
   const auto& vars = variables();

@@ -83,7 +83,7 @@ void AnsweringDialogs::show(const std::string& caption, const std::string& text,
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, FileOp>, 9> kFileOps = {{
+constexpr std::array<std::pair<std::string_view, FileOp>, 12> kFileOps = {{
     {"open", FileOp::Open},
     {"create", FileOp::Create},
     {"size", FileOp::Size},
@@ -93,6 +93,9 @@ constexpr std::array<std::pair<std::string_view, FileOp>, 9> kFileOps = {{
     {"flush", FileOp::Flush},
     {"rename", FileOp::Rename},
     {"remove", FileOp::Remove},
+    {"lock", FileOp::Lock},
+    {"sync", FileOp::Sync},
+    {"journal", FileOp::Journal},
 }};
 
 }  // namespace
@@ -187,6 +190,27 @@ int FaultyFileSystem::rename(const std::string& from, const std::string& to) {
 int FaultyFileSystem::remove(const std::string& path) {
   if (int code = takeFault(FileOp::Remove)) return code;
   return real_.remove(path);
+}
+
+int FaultyFileSystem::lock(const std::string& path, Handle& out) {
+  if (int code = takeFault(FileOp::Lock)) {
+    out = -1;
+    return code;
+  }
+  return real_.lock(path, out);
+}
+
+int FaultyFileSystem::syncFolder(const std::string& path) {
+  if (int code = takeFault(FileOp::Sync)) return code;
+  return real_.syncFolder(path);
+}
+
+int FaultyFileSystem::journalPath(const std::string& path, std::string& out, bool make) {
+  if (int code = takeFault(FileOp::Journal)) {
+    out.clear();
+    return code;
+  }
+  return real_.journalPath(path, out, make);
 }
 
 int FaultyFileSystem::close(Handle h) {

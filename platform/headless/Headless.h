@@ -121,9 +121,11 @@ std::string eventField(const std::string& text);
 
 // The kinds of file operation that a fault can meet, for the driver's `fail`
 // and the tests alike.
-enum class FileOp { Open, Create, Size, Read, Write, Close, Flush, Rename, Remove };
-// "open", "create", "size", "read", "write", "close", and the steps of a safe
-// replacement: "flush" (to disk), "rename", "remove".
+enum class FileOp { Open, Create, Size, Read, Write, Close, Flush, Rename, Remove, Lock, Sync, Journal };
+// "open", "create", "size", "read", "write", "close"; the steps of a safe
+// replacement: "flush" (to disk), "rename", "remove"; and what guards a save:
+// "lock" (the table's lock), "sync" (the folder's names made to last),
+// "journal" (the place of an in-place write's journal).
 std::optional<FileOp> fileOpByName(std::string_view name);
 std::string_view fileOpName(FileOp op);
 
@@ -158,14 +160,12 @@ class FaultyFileSystem : public FileSystem {
   int remove(const std::string& path) override;
   bool canReplaceAtomically(const std::string& path) override { return real_.canReplaceAtomically(path); }
   Entry entry(const std::string& path, std::string& target) override { return real_.entry(path, target); }
-  int lock(const std::string& path, Handle& out) override { return real_.lock(path, out); }
+  int lock(const std::string& path, Handle& out) override;
   void unlock(Handle h) override { real_.unlock(h); }
   // A fault of kind "create" meets the new file of a replacement too.
   int createTemp(const std::string& path, std::string& temp, Handle& out) override;
-  int syncFolder(const std::string& path) override { return real_.syncFolder(path); }
-  int journalPath(const std::string& path, std::string& out, bool make) override {
-    return real_.journalPath(path, out, make);
-  }
+  int syncFolder(const std::string& path) override;
+  int journalPath(const std::string& path, std::string& out, bool make) override;
   std::string programPath() override { return programPath_; }
 
  private:

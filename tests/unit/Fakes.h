@@ -1,8 +1,8 @@
 #pragma once
 // The unit tests' fake world, built on the headless platform the scenarios
 // run on: its devices, its file faults, and an in-memory folder for the cases
-// a real folder cannot show (a file that refuses root, a lock that fails, a
-// journal with no place).
+// a real folder cannot show (a file that refuses root, a folder that takes no
+// new files, a file that must be written in place).
 
 #include <algorithm>
 #include <cstdint>
@@ -35,9 +35,6 @@ struct MemoryFolder {
   std::vector<std::string> log;              // "create /games/bipit/bipit.top.new", ...
   std::set<std::string> inPlace;             // files that may be written but not renamed over
   std::string journal;                       // the journal of a write in place; empty: none kept
-  int journalFailure = 0;                    // what finding the journal's place reports
-  int lockFailure = 0;                       // what taking the lock reports
-  int syncFailure = 0;                       // what flushing the folder's names reports
   int locksHeld = 0;
   int unlockedWrites = 0;  // writes made while no lock was held
 };
@@ -113,12 +110,10 @@ class MemoryDisk : public platform::FileSystem {
     return f_.folderWritable && !f_.readOnly.count(path) && !f_.inPlace.count(path);
   }
   int journalPath(const std::string&, std::string& out, bool) override {
-    out = f_.journalFailure ? "" : f_.journal;
-    return f_.journalFailure;
+    out = f_.journal;
+    return 0;
   }
   int lock(const std::string&, Handle& out) override {
-    out = -1;
-    if (f_.lockFailure) return f_.lockFailure;
     out = kLock;
     ++f_.locksHeld;
     return 0;
@@ -126,7 +121,6 @@ class MemoryDisk : public platform::FileSystem {
   void unlock(Handle h) override {
     if (h == kLock) --f_.locksHeld;
   }
-  int syncFolder(const std::string&) override { return f_.syncFailure; }
   std::string programPath() override { return MemoryFolder::kProgram; }
 
  private:

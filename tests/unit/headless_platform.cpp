@@ -311,6 +311,31 @@ TEST_F(FaultyFiles, OtherCodesMoveNothing) {
   ASSERT_EQ(fs.close(h), 0);
 }
 
+// What guards a save fails as any other step does, and a lock that failed
+// holds nothing.
+TEST_F(FaultyFiles, TheGuardsOfASaveFailToo) {
+  fs.journal = "/state/bipit/bipit.top.journal";
+  fs.failNext(FileOp::Lock, 11);
+  fs.failNext(FileOp::Sync, 5);
+  fs.failNext(FileOp::Journal, 3);
+  FileSystem::Handle h = 7;
+  EXPECT_EQ(fs.lock("f", h), 11);
+  EXPECT_EQ(h, -1);
+  EXPECT_EQ(fs.locksHeld, 0);
+  EXPECT_EQ(fs.syncFolder("f"), 5);
+  std::string journal = "stale";
+  EXPECT_EQ(fs.journalPath("f", journal, true), 3);
+  EXPECT_EQ(journal, "");
+
+  EXPECT_EQ(fs.lock("f", h), 0);
+  EXPECT_EQ(fs.locksHeld, 1);
+  fs.unlock(h);
+  EXPECT_EQ(fs.locksHeld, 0);
+  EXPECT_EQ(fs.syncFolder("f"), 0);
+  EXPECT_EQ(fs.journalPath("f", journal, true), 0);
+  EXPECT_EQ(journal, "/state/bipit/bipit.top.journal");
+}
+
 TEST_F(FaultyFiles, FailedCloseStillReleasesTheHandle) {
   fs.files["f"] = "x";
   FileSystem::Handle h = -1;
@@ -349,12 +374,13 @@ TEST(FileOpNames, EveryKindByItsNameAndBack) {
       {"open", FileOp::Open},   {"create", FileOp::Create}, {"size", FileOp::Size},
       {"read", FileOp::Read},   {"write", FileOp::Write},   {"close", FileOp::Close},
       {"flush", FileOp::Flush}, {"rename", FileOp::Rename}, {"remove", FileOp::Remove},
+      {"lock", FileOp::Lock},   {"sync", FileOp::Sync},     {"journal", FileOp::Journal},
   };
   for (const auto& [name, op] : kinds) {
     EXPECT_EQ(fileOpByName(name), op) << name;
     EXPECT_EQ(fileOpName(op), name);
   }
-  EXPECT_EQ(fileOpByName("sync"), std::nullopt);
+  EXPECT_EQ(fileOpByName("truncate"), std::nullopt);
   EXPECT_EQ(fileOpByName("Open"), std::nullopt);
 }
 

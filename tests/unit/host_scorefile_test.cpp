@@ -783,7 +783,7 @@ TEST_F(ScoreFileTest, TheTableIsWrittenOnlyUnderItsLockAndEveryStepIsChecked) {
 
     arrange(r);
     const std::string before = file();
-    fs.lockFailure = 11;
+    fs.failNext(FileOp::Lock, 11);
     EXPECT_EQ(failure([&] { run(r); }), 11);
     EXPECT_EQ(file(), before);
     EXPECT_EQ(fs.files.size(), 1u);
@@ -796,12 +796,13 @@ TEST_F(ScoreFileTest, TheTableIsWrittenOnlyUnderItsLockAndEveryStepIsChecked) {
     int code;
   } steps[] = {
       {"the folder's names not flushed after the rename", Save,
-       [](MemoryFileSystem& f) { f.syncFailure = 5; }, 5},
-      {"no place for the journal", SaveInPlace, [](MemoryFileSystem& f) { f.journalFailure = 3; }, 3},
+       [](MemoryFileSystem& f) { f.failNext(FileOp::Sync, 5); }, 5},
+      {"no place for the journal", SaveInPlace, [](MemoryFileSystem& f) { f.failNext(FileOp::Journal, 3); },
+       3},
       {"no place for the flag rewrite's journal", Rewrite,
        [](MemoryFileSystem& f) {
          f.inPlace.insert(MemoryFileSystem::kScorePath);
-         f.journalFailure = 3;
+         f.failNext(FileOp::Journal, 3);
        },
        3},
   };

@@ -2,24 +2,24 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace movie {
 
 bool truthy(double v) { return v != 0 && !std::isnan(v); }
 
+namespace {
+
+// One sound object a library sound, all on the player; none is bound yet.
+template <size_t... I>
+std::array<rt::Sound, sizeof...(I)> soundObjects(rt::Player& p, std::index_sequence<I...>) {
+  return {{(static_cast<void>(I), rt::Sound(p))...}};
+}
+
+}  // namespace
+
 Movie::Movie(rt::Player& p)
-    : player(p),
-      explodesnd(p),
-      fallsnd(p),
-      movelayersnd(p),
-      cannonsnd(p),
-      goversnd(p),
-      bleenksnd(p),
-      scoreupsnd(p),
-      props070snd(p),
-      av028snd(p),
-      bleep3snd(p),
-      hi001snd(p) {
+    : player(p), sounds(soundObjects(p, std::make_index_sequence<assets::kSoundCount>())) {
   defineLibrary();
   player.setLibrary(&library);
   player.setRootSymbol(library.find("_root"));

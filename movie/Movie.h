@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/SoundId.h"
 #include "platform/VirtualKeys.h"
 #include "runtime/Player.h"
 
@@ -155,8 +156,13 @@ class Movie {
   void playAgain();
 
   // ---- Sound (movie/sounds.cpp) ---------------------------------------------
-  void playSound(rt::Sound& s);
-  rt::Sound* soundByName(const std::string& name);
+  // The sounds go by their linkage names, as the scripts' variables do:
+  // playSound(fallsnd).
+  using enum assets::SoundId;
+  void playSound(assets::SoundId s);
+  rt::Sound& soundObject(assets::SoundId s) { return sounds[static_cast<size_t>(s)]; }
+  // Binds the sound's object to the library sound of its name.
+  void bindSound(assets::SoundId s);
 
   // ---- The controller's slot ----------------------------------------------
   // Each step with the name its routine goes by and the routine, in the
@@ -291,9 +297,8 @@ class Movie {
   // -- Sound (movie/sounds.cpp)
   Value soundenabled;  // 1 sound on, 0 off; the host's text until start-up reads it as a number
   Num soundenabled0;   // the setting at start-up: the host saves a change at close
-  // One object a library sound, named as the sound.
-  rt::Sound explodesnd, fallsnd, movelayersnd, cannonsnd, goversnd, bleenksnd, scoreupsnd, props070snd,
-      av028snd, bleep3snd, hi001snd;
+  // The sound objects explodesnd ... hi001snd, one a library sound, by SoundId.
+  std::array<rt::Sound, assets::kSoundCount> sounds;
 
   // -- Set from outside
   // Variables the scripts never name, as the host or a scenario sets them.

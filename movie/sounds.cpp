@@ -1,20 +1,14 @@
+#include "assets/Sounds.h"
+
 #include "movie/Movie.h"
 
 namespace movie {
 
 // The one gate every sound passes: with the sound off nothing starts.
-void Movie::playSound(rt::Sound& s) {
-  if (truthy(sound())) s.start();
+void Movie::playSound(assets::SoundId s) {
+  if (truthy(sound())) soundObject(s).start();
 }
 
-rt::Sound* Movie::soundByName(const std::string& name) {
-  rt::Sound* all[] = {&explodesnd, &fallsnd,     &movelayersnd, &cannonsnd, &goversnd, &bleenksnd,
-                      &scoreupsnd, &props070snd, &av028snd,     &bleep3snd, &hi001snd};
-  const char* names[] = {"explodesnd", "fallsnd",     "movelayersnd", "cannonsnd", "goversnd", "bleenksnd",
-                         "scoreupsnd", "props070snd", "av028snd",     "bleep3snd", "hi001snd"};
-  for (size_t i = 0; i < std::size(all); ++i)
-    if (name == names[i]) return all[i];
-  return nullptr;
-}
+void Movie::bindSound(assets::SoundId s) { soundObject(s).attachSound(assets::soundInfo(s).linkage); }
 
 }  // namespace movie

@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "assets/Sounds.h"
 #include "config/Settings.h"
 #include "movie/Movie.h"
 
@@ -91,16 +92,11 @@ void Movie::startupScript() {
   soundenabled0 = flag;
   takeTopTen(topnames1.toText(), topscores1.toText());
 
-  explodesnd.attachSound("explodesnd");
-  fallsnd.attachSound("fallsnd");
-  cannonsnd.attachSound("cannonsnd");
-  movelayersnd.attachSound("movelayersnd");
-  goversnd.attachSound("goversnd");
-  bleenksnd.attachSound("bleenksnd");
-  scoreupsnd.attachSound("scoreupsnd");
-  bleep3snd.attachSound("bleep3snd");
-  hi001snd.attachSound("hi001snd");
-  hi001snd.onSoundComplete = [this] { playAgain(); };
+  // Every sound is bound now but the menu's two pieces of music, which
+  // menuorOver binds as it starts them.
+  for (const assets::SoundInfo& s : assets::kSoundCatalogue)
+    if (s.id != props070snd && s.id != av028snd) bindSound(s.id);
+  soundObject(hi001snd).onSoundComplete = [this] { playAgain(); };
 
   ClipRef controller = root().attachMovie("gameact", "gameact", static_cast<int>(depth5));
   controller.on(rt::Event::MouseDown, {"", [this](ClipRef) { keyisdown = 1; }});

@@ -3,6 +3,9 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 #include <pixman.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +39,11 @@ namespace {
 struct Cached {
   cairo_surface_t* surface = nullptr;
   pixman_image_t* pix = nullptr;  // the same pixels, for compositing
+  // A text is one colour: then pix holds only its coverage (A8, a quarter of
+  // the bytes) and `ink` the colour; `coloured` is the image in colour, made
+  // only for a text shown faded or transformed.
+  pixman_image_t* ink = nullptr;
+  mutable pixman_image_t* coloured = nullptr;
   int ox = 0, oy = 0, w = 0, h = 0;
   bool opaque = false;  // every pixel fully covered: a plain copy will do
   bool failed = false;  // cairo could not make the image (too large): nothing to show, nor to retry
@@ -68,10 +76,67 @@ void seal(Cached& c) {
   c.pix = pixman_image_create_bits(c.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, c.w, c.h, data, stride);
 }
 
+// pixman's x * a / 255, rounded as its compositing rounds it.
+uint32_t mul8(uint32_t x, uint32_t a) {
+  uint32_t t = x * a + 0x80;
+  return ((t >> 8) + t) >> 8;
+}
+
+// Keeps a sealed text image as its coverage alone when every pixel is
+// `rgb` at its alpha, exactly what compositing the colour through that
+// coverage gives back; anything else (a colour glyph) stays as it is.
+void keepCoverageOnly(Cached& c, unsigned rgb) {
+  if (!c.pix || c.opaque) return;
+  cairo_surface_t* cover = cairo_image_surface_create(CAIRO_FORMAT_A8, c.w, c.h);
+  uint8_t* out = cairo_image_surface_get_data(cover);
+  if (cairo_surface_status(cover) != CAIRO_STATUS_SUCCESS || !out) {
+    cairo_surface_destroy(cover);
+    return;
+  }
+  const auto* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(c.surface));
+  size_t stride = size_t(cairo_image_surface_get_stride(c.surface)) / 4;
+  size_t outStride = size_t(cairo_image_surface_get_stride(cover));
+  const uint32_t r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
+  uint32_t expected[256];  // the pixel of each alpha
+  for (uint32_t a = 0; a < 256; ++a) expected[a] = a << 24 | mul8(r, a) << 16 | mul8(g, a) << 8 | mul8(b, a);
+  for (int y = 0; y < c.h; ++y) {
+    const uint32_t* row = data + size_t(y) * stride;
+    uint8_t* to = out + size_t(y) * outStride;
+    for (int x = 0; x < c.w; ++x) {
+      if (row[x] != expected[row[x] >> 24]) {
+        cairo_surface_destroy(cover);
+        return;
+      }
+      to[x] = uint8_t(row[x] >> 24);
+    }
+  }
+  cairo_surface_mark_dirty(cover);
+  pixman_image_unref(c.pix);
+  cairo_surface_destroy(c.surface);
+  c.surface = cover;
+  c.pix = pixman_image_create_bits(PIXMAN_a8, c.w, c.h, reinterpret_cast<uint32_t*>(out), int(outStride));
+  pixman_color_t colour = {uint16_t(r * 257), uint16_t(g * 257), uint16_t(b * 257), 0xffff};
+  c.ink = pixman_image_create_solid_fill(&colour);
+}
+
+// The image in colour: `pix` itself, or for a text kept as its coverage,
+// the colour through it (made once, the pixels the text was drawn with).
+pixman_image_t* inColour(const Cached& c) {
+  if (!c.ink) return c.pix;
+  if (!c.coloured) {
+    c.coloured = pixman_image_create_bits(PIXMAN_a8r8g8b8, c.w, c.h, nullptr, 0);
+    if (c.coloured)
+      pixman_image_composite32(PIXMAN_OP_SRC, c.ink, c.pix, c.coloured, 0, 0, 0, 0, 0, 0, c.w, c.h);
+  }
+  return c.coloured;
+}
+
 void drop(Cached& c) {
   if (c.pix) pixman_image_unref(c.pix);
+  if (c.ink) pixman_image_unref(c.ink);
+  if (c.coloured) pixman_image_unref(c.coloured);
   if (c.surface) cairo_surface_destroy(c.surface);
-  c.pix = nullptr;
+  c.pix = c.ink = c.coloured = nullptr;
   c.surface = nullptr;
 }
 
@@ -279,8 +344,9 @@ struct Renderer::Impl {
   }
 
   // Pictures neither coming up nor on the image are let go: the one-shot
-  // screens' once they have gone.
-  void evictAllBut(const std::vector<rt::PictureId>& keep) {
+  // screens' once they have gone. True when any was.
+  bool evictAllBut(const std::vector<rt::PictureId>& keep) {
+    bool any = false;
     std::vector<const Cached*> shown;
     for (const Item& it : lastItems) shown.push_back(it.img);
     std::sort(shown.begin(), shown.end());
@@ -290,7 +356,19 @@ struct Renderer::Impl {
       if (std::find(keep.begin(), keep.end(), static_cast<rt::PictureId>(id)) != keep.end()) continue;
       drop(*c);
       c.reset();
+      any = true;
     }
+    return any;
+  }
+
+  // The heap keeps the pages of freed pictures resident; a change of screen
+  // frees and draws megabytes, so they are handed back to the system before
+  // the next screen's pictures are drawn and again once they are.
+  bool trimWhenDrawn = false;
+  static void trimHeap() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
   }
 
   bool prepare(double ms) {
@@ -311,7 +389,10 @@ struct Renderer::Impl {
       std::vector<const rt::Symbol*> seen;
       for (const std::string& n : aheadNames.symbols)
         if (const rt::Symbol* sym = lib.find(n)) collect(lib, *sym, seen, ahead);
-      evictAllBut(ahead);
+      if (evictAllBut(ahead)) {
+        trimHeap();
+        trimWhenDrawn = true;
+      }
       textsAhead = 0;
     }
     for (rt::PictureId id : ahead) {
@@ -349,6 +430,10 @@ struct Renderer::Impl {
       if (!sym) continue;
       for (const rt::TextField& f : sym->fields)
         if (f.var == t.var) fieldImage(f, displayText(t.text), 0, false);
+    }
+    if (trimWhenDrawn) {
+      trimHeap();
+      trimWhenDrawn = false;
     }
     return false;
   }
@@ -498,6 +583,7 @@ struct Renderer::Impl {
     pango_cairo_show_layout(cr, t.layout);
     cairo_destroy(cr);
     seal(t.img);
+    keepCoverageOnly(t.img, f.color);
     return texts.emplace(std::move(key), t).first->second;
   }
 
@@ -621,8 +707,13 @@ struct Renderer::Impl {
     }
     pixman_image_t* src = it.img->pix;
     pixman_op_t op = it.img->opaque && !mask ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+    if (src && it.img->ink && (mask || !it.plain)) src = inColour(*it.img);
     if (!src) {
       // An image that could not be made: only a caret shows.
+    } else if (it.img->ink && src == it.img->pix) {
+      // A text: its colour through its coverage.
+      pixman_image_composite32(PIXMAN_OP_OVER, it.img->ink, src, frame, 0, 0, 0, 0, it.dx, it.dy, it.img->w,
+                               it.img->h);
     } else if (it.plain) {
       pixman_image_composite32(op, src, mask, frame, 0, 0, 0, 0, it.dx, it.dy, it.img->w, it.img->h);
     } else {
@@ -776,7 +867,8 @@ Renderer::Stats Renderer::stats() const {
   st.drawnInFrames = impl_->drawnInFrames;
   st.textsDrawnInFrames = impl_->textsDrawnInFrames;
   auto bytes = [](const Cached& c) {
-    return c.surface ? size_t(c.h) * size_t(cairo_image_surface_get_stride(c.surface)) : 0;
+    return (c.surface ? size_t(c.h) * size_t(cairo_image_surface_get_stride(c.surface)) : 0) +
+           (c.coloured ? size_t(c.h) * size_t(pixman_image_get_stride(c.coloured)) : 0);
   };
   for (const auto& c : impl_->pictures)
     if (c) {

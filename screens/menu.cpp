@@ -56,12 +56,12 @@ void Movie::menuorOver() {
   if (truthy(sound())) {
     if (name == "menu") {
       // Bound, started and let go: the music plays once to its end.
-      props070snd.attachSound("props070snd");
+      bindSound(props070snd);
       playSound(props070snd);
-      props070snd.detach();
+      soundObject(props070snd).detach();
     } else if (name == "gover") {
       player.stopAllSounds();
-      av028snd.attachSound("av028snd");
+      bindSound(av028snd);
       playSound(av028snd);
     }
   }

@@ -1,7 +1,7 @@
 // The movie's names as a scenario reaches them: every variable of the movie's
 // table is read and set through the driver's `get` and `set`, each through a
 // member of its own; what the table keeps read-only is refused; no routine
-// name is also a variable.
+// name is also a variable; each sound object plays the recording of its name.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/Sounds.h"
 #include "driver/Scenario.h"
 #include "host/Inside.h"
 #include "host/Program.h"
@@ -121,6 +122,32 @@ TEST(MovieRoutines, NoRoutineIsAlsoAVariableAndSetRefusesEach) {
   EXPECT_EQ(got, want);
   EXPECT_EQ(std::set<std::string>(routines.begin(), routines.end()).size(), routines.size())
       << "a name twice";
+}
+
+// The sound objects stand in the catalogue's order: each, started through
+// the gate with the sound on, is heard by its own name (the driver prints
+// what starts). The menu's two pieces of music are bound only as the menu
+// starts them.
+TEST(MovieSounds, EachObjectPlaysTheRecordingOfItsName) {
+  Title t;
+  Movie& m = host::Inside(*t.s.program()).movie;
+  ASSERT_EQ(t.value("soundenabled"), "1");
+  auto played = [&](assets::SoundId id) {
+    t.out.str("");
+    m.playSound(id);
+    return t.out.str();
+  };
+  std::vector<std::string> got, want;
+  for (const assets::SoundInfo& s : assets::kSoundCatalogue) {
+    const std::string name = s.linkage;
+    const bool boundLater = s.id == Movie::props070snd || s.id == Movie::av028snd;
+    got.push_back(name + ": " + played(s.id));
+    want.push_back(name + ": " + (boundLater ? "" : "> sound " + name + "\n"));
+    m.bindSound(s.id);
+    got.push_back(name + " bound: " + played(s.id));
+    want.push_back(name + " bound: > sound " + name + "\n");
+  }
+  EXPECT_EQ(got, want);
 }
 
 }  // namespace

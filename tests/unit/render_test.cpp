@@ -254,6 +254,59 @@ TEST_F(RenderTest, TextFieldsShowTheirTextPlainNeverAsMarkup) {
   EXPECT_GT(inkColumns(r, 100, 124).width(), 3 * plainX);
 }
 
+TEST_F(RenderTest, TextKeepsItsColourPlainFadedAndScaled) {
+  // A text is kept as its coverage and drawn through its colour; shown faded
+  // or scaled it goes through the picture in colour instead. Each way, every
+  // pixel it inks is its colour at some strength, and its fullest pixels are
+  // the colour itself (at the fade's strength).
+  struct Case {
+    const char* how;
+    unsigned color;
+    double alpha, scale;
+  };
+  const Case cases[] = {
+      {"plain", 0xff0000, 1, 100},
+      {"plain", 0x20c0ff, 1, 100},
+      {"faded", 0x00ff80, 0.5, 100},
+      {"scaled", 0xffff00, 1, 200},
+      {"faded and scaled", 0x8040ff, 0.5, 150},
+  };
+  // Each case on a band of its own.
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    rt::Symbol& s = lib.define("label" + std::to_string(i));
+    s.frames.resize(1);
+    s.alpha = cases[i].alpha;
+    s.fields.push_back({.var = "v", .w = 200, .h = 30, .size = 20, .color = cases[i].color});
+    ClipRef t = attach("label" + std::to_string(i), 40, 20 + 100 * i, int(i) + 1);
+    t.setVar("v", "HIT me");
+    t.setXscale(cases[i].scale);
+    t.setYscale(cases[i].scale);
+  }
+  ASSERT_TRUE(r.render(player));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.how);
+    Rgb want = rgbOf(c.color), most{0, 0, 0};
+    int inked = 0;
+    for (int y = 10 + 100 * int(i); y < 100 + 100 * int(i); ++y)
+      for (int x = 30; x < 700; ++x) {
+        Rgb p = pixel(r, x, y);
+        if (isBlack(p)) continue;
+        ++inked;
+        // Its channels stand as the colour's do, to rounding.
+        double k = std::max({p.r, p.g, p.b}) / double(std::max({want.r, want.g, want.b}));
+        ASSERT_NEAR(p.r, want.r * k, 2) << x << "," << y;
+        ASSERT_NEAR(p.g, want.g * k, 2) << x << "," << y;
+        ASSERT_NEAR(p.b, want.b * k, 2) << x << "," << y;
+        if (p.r + p.g + p.b > most.r + most.g + most.b) most = p;
+      }
+    EXPECT_GT(inked, 100);
+    EXPECT_NEAR(most.r, want.r * c.alpha, 1);
+    EXPECT_NEAR(most.g, want.g * c.alpha, 1);
+    EXPECT_NEAR(most.b, want.b * c.alpha, 1);
+  }
+}
+
 TEST_F(RenderTest, TextThatIsNoUtf8StillShows) {
   // A lone surrogate, a stray continuation byte and a NUL.
   ClipRef c = textClip(std::string("A\xED\xA0\x80"

@@ -15,7 +15,7 @@
 namespace {
 
 TEST(Synth, RendersRepeatExactlyAndMatchTheBuiltInRecordings) {
-  for (const assets::SoundInfo& s : assets::soundCatalogue()) {
+  for (const assets::SoundInfo& s : assets::kSoundCatalogue) {
     SCOPED_TRACE(s.linkage);
     const std::vector<std::int16_t> first = synth::renderSound(s.linkage, s.seconds, s.loudnessDb);
     const std::vector<std::int16_t> second = synth::renderSound(s.linkage, s.seconds, s.loudnessDb);

@@ -24,7 +24,7 @@ std::size_t window(std::size_t n, std::size_t cap) {
 
 std::vector<std::string> allNames() {
   std::vector<std::string> names;
-  for (const assets::SoundInfo& s : assets::soundCatalogue()) names.push_back(s.linkage);
+  for (const assets::SoundInfo& s : assets::kSoundCatalogue) names.push_back(s.linkage);
   return names;
 }
 
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Sounds, EffectCharacter, testing::ValuesIn(kCharacters)
 TEST(EffectCharacter, EveryEffectIsDescribed) {
   std::set<std::string> described;
   for (const Character& c : kCharacters) described.insert(c.linkage);
-  for (const assets::SoundInfo& s : assets::soundCatalogue())
+  for (const assets::SoundInfo& s : assets::kSoundCatalogue)
     if (s.seconds < 5) {
       EXPECT_TRUE(described.count(s.linkage)) << s.linkage;
     }

@@ -2,32 +2,44 @@
 
 #include <cmath>
 
+#include "assets/Sounds.h"
 #include "tools/synth/Generators.h"
 
 namespace synth {
 
 namespace {
 
+using assets::SoundId;
+
+// How each catalogued sound is made: its generator and its edges.
 struct Recipe {
-  std::string_view linkage;
+  SoundId id;
   Track (*make)(long frames);
   double fadeIn, fadeOut;
 };
 
 constexpr Recipe kRecipes[] = {
-    {"explodesnd", explodeSound, 0.0005, 0.004},
-    {"fallsnd", fallSound, 0.001, 0.01},
-    {"movelayersnd", moveLayerSound, 0.002, 0.008},
-    {"cannonsnd", cannonSound, 0.0005, 0.08},
-    {"goversnd", gameOverSound, 0.003, 0.03},
-    {"bleenksnd", blinkSound, 0.001, 0.008},
-    {"scoreupsnd", scoreUpSound, 0.001, 0.03},
-    {"bleep3snd", bleepSound, 0.002, 0.01},
-    {"props070snd", menuMusic, 0.005, 0.4},
-    {"av028snd", gameOverMusic, 0.005, 0.6},
+    {SoundId::explodesnd, explodeSound, 0.0005, 0.004},
+    {SoundId::fallsnd, fallSound, 0.001, 0.01},
+    {SoundId::movelayersnd, moveLayerSound, 0.002, 0.008},
+    {SoundId::cannonsnd, cannonSound, 0.0005, 0.08},
+    {SoundId::goversnd, gameOverSound, 0.003, 0.03},
+    {SoundId::bleenksnd, blinkSound, 0.001, 0.008},
+    {SoundId::scoreupsnd, scoreUpSound, 0.001, 0.03},
+    {SoundId::bleep3snd, bleepSound, 0.002, 0.01},
+    {SoundId::props070snd, menuMusic, 0.005, 0.4},
+    {SoundId::av028snd, gameOverMusic, 0.005, 0.6},
     // Loops: only a few milliseconds of fade, as the repeat follows at once.
-    {"hi001snd", promotionMusic, 0.01, 0.01},
+    {SoundId::hi001snd, promotionMusic, 0.01, 0.01},
 };
+
+constexpr bool coversTheCatalogue() {
+  if (std::size(kRecipes) != assets::kSoundCount) return false;
+  for (std::size_t i = 0; i < assets::kSoundCount; ++i)
+    if (kRecipes[i].id != assets::kSoundCatalogue[i].id) return false;
+  return true;
+}
+static_assert(coversTheCatalogue(), "one recipe a catalogued sound, in the catalogue's order");
 
 // Little-endian writer into a buffer sized up front.
 struct Writer {
@@ -49,8 +61,9 @@ struct Writer {
 }  // namespace
 
 std::vector<std::int16_t> renderSound(std::string_view linkage, double seconds, double loudnessDb) {
-  for (const Recipe& r : kRecipes)
-    if (r.linkage == linkage) {
+  for (std::size_t i = 0; i < assets::kSoundCount; ++i)
+    if (assets::kSoundCatalogue[i].linkage == linkage) {
+      const Recipe& r = kRecipes[i];
       const long frames = std::lround(seconds * kRate);
       if (frames <= 0) return {};
       return finish(r.make(frames), loudnessDb, r.fadeIn, r.fadeOut);

@@ -25,8 +25,9 @@ bool writeFile(const std::filesystem::path& path, const void* data, std::size_t 
 int main(int argc, char** argv) {
   const std::string arg = argc == 2 ? argv[1] : "";
   if (arg == "--help" || arg == "-h") {
-    std::printf("usage: bipit-synth OUTDIR\n"
-                "Renders every library sound into OUTDIR/NAME.wav and writes OUTDIR/SoundData.cpp.\n");
+    std::printf(
+        "usage: bipit-synth OUTDIR\n"
+        "Renders every library sound into OUTDIR/NAME.wav and writes OUTDIR/SoundData.cpp.\n");
     return 0;
   }
   // An option is never taken for a folder to write into.
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
   }
 
   std::ostringstream blobs, table;
-  for (const assets::SoundInfo& s : assets::soundCatalogue()) {
+  for (const assets::SoundInfo& s : assets::kSoundCatalogue) {
     const std::vector<unsigned char> wave =
         synth::waveFile(synth::renderSound(s.linkage, s.seconds, s.loudnessDb), synth::kRate);
     if (wave.size() <= 44) {
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
       << table.str() << "\nnamespace assets {\n\n"
       << "std::span<const EmbeddedSound> embeddedSounds() {\n"
       << "  static const EmbeddedSound kSounds[] = {\n";
-  for (const assets::SoundInfo& s : assets::soundCatalogue())
+  for (const assets::SoundInfo& s : assets::kSoundCatalogue)
     src << "      {\"" << s.linkage << "\", bipit_wave_" << s.linkage << ", bipit_wave_" << s.linkage
         << "_end},\n";
   src << "  };\n  return kSounds;\n}\n\n}  // namespace assets\n";

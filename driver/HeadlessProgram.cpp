@@ -1,6 +1,5 @@
 #include "driver/HeadlessProgram.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -10,8 +9,6 @@
 
 namespace driver {
 
-namespace fs = std::filesystem;
-
 HeadlessProgram::HeadlessProgram(std::ostream& events, Unstarted) : platform_(events, files_, "") {}
 
 // The sink is a member built before the platform, so it may be named here.
@@ -20,19 +17,16 @@ HeadlessProgram::HeadlessProgram(std::ostream* events)
   start();
 }
 
-HeadlessProgram::~HeadlessProgram() {
-  // The program first: it may still touch its files on the way out.
-  program_.reset();
-  if (!tempDir_.empty()) {
-    std::error_code ec;
-    fs::remove_all(tempDir_, ec);
-  }
-}
-
 const std::string& HeadlessProgram::folder() {
   if (folder_.empty()) {
-    std::string pattern = (fs::temp_directory_path() / "bipit-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) folder_ = tempDir_ = pattern;
+    try {
+      temp_.emplace("bipit");
+      folder_ = temp_->str();
+    } catch (const std::filesystem::filesystem_error&) {
+      throw;  // no temporary area at all: a fault of the machine, told as it is
+    } catch (const std::system_error&) {
+      // Left empty: the caller says so in its own words.
+    }
   }
   return folder_;
 }

@@ -8,13 +8,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "host/Program.h"
 #include "movie/Movie.h"
 #include "platform/Messages.h"
 #include "platform/headless/Headless.h"
+#include "platform/headless/TempFolder.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "runtime/Player.h"
 
@@ -29,7 +32,6 @@ class HeadlessProgram {
   // Started at once in a new temporary folder; the program's events (sounds,
   // commands, dialogs) go to `events`, or nowhere.
   explicit HeadlessProgram(std::ostream* events = nullptr);
-  ~HeadlessProgram();
   HeadlessProgram(const HeadlessProgram&) = delete;
   HeadlessProgram& operator=(const HeadlessProgram&) = delete;
 
@@ -96,8 +98,9 @@ class HeadlessProgram {
   platform::PosixFileSystem files_;
   platform::headless::HeadlessPlatform platform_;
   std::string folder_;
-  std::string tempDir_;  // made here, removed at the end
+  std::optional<platform::headless::TempFolder> temp_;  // made here, removed at the end
   int64_t framesRun_ = 0;
+  // Last, so that it goes first: it may still touch its files on the way out.
   std::unique_ptr<host::Program> program_;
 };
 

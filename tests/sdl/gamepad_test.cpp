@@ -63,7 +63,7 @@ class Pad : public ::testing::Test {
   void deliver(const std::vector<platform::Message>& out) {
     for (const platform::Message& m : out) {
       got_.push_back(m);
-      if (run_) run_->program().post(m);
+      if (run_) run_->post(m);
     }
   }
   void button(SDL_GameControllerButton b, bool down) {

@@ -4,7 +4,6 @@
 // program wrote there.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 
 #include "driver/HeadlessProgram.h"
 #include "driver/Scenario.h"
+#include "platform/headless/TempFolder.h"
 
 namespace {
 
@@ -25,11 +25,6 @@ class HeadlessFolder : public ::testing::Test {
  protected:
   HeadlessFolder() {
     if (const char* t = std::getenv("TMPDIR")) oldTmp_ = t;
-    std::string pattern = (fs::temp_directory_path() / "bipit-folder-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return;
-    root_ = pattern;
-    area_ = root_ / "tmp";
-    given_ = root_ / "given";
     fs::create_directories(area_);
     fs::create_directories(given_);
     ::setenv("TMPDIR", area_.c_str(), 1);
@@ -39,10 +34,7 @@ class HeadlessFolder : public ::testing::Test {
       ::setenv("TMPDIR", oldTmp_->c_str(), 1);
     else
       ::unsetenv("TMPDIR");
-    std::error_code ec;
-    if (!root_.empty()) fs::remove_all(root_, ec);
   }
-  void SetUp() override { ASSERT_FALSE(root_.empty()) << "no folder for the test"; }
 
   std::string leftInArea() const {
     std::string left;
@@ -50,7 +42,8 @@ class HeadlessFolder : public ::testing::Test {
     return left;
   }
 
-  fs::path root_, area_, given_;
+  platform::headless::TempFolder root_{"bipit-folder"};
+  fs::path area_ = root_ / "tmp", given_ = root_ / "given";
   std::optional<std::string> oldTmp_;
 };
 

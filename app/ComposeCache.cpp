@@ -12,9 +12,7 @@ namespace app {
 std::string ownComposeCache() {
   const char* given = std::getenv("XCOMPOSECACHE");
   if (given && given[0] != '\0') return {};
-  const char* home = std::getenv("HOME");
-  const std::string homeCache =
-      std::string(home && home[0] == '/' ? home : g_get_home_dir()) + "/.compose-cache";
+  const std::string homeCache = platform::homeFolder() + "/.compose-cache";
   struct stat st;
   if (::stat(homeCache.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
   std::string folder = platform::xdgFolder("XDG_CACHE_HOME", ".cache") + "/bipit/compose";

@@ -23,13 +23,16 @@ std::string resolved(const std::string& path) {
 
 }  // namespace
 
+std::string homeFolder() {
+  const char* home = std::getenv("HOME");
+  return home && home[0] == '/' ? home : g_get_home_dir();
+}
+
 std::string xdgFolder(const char* variable, const char* underHome) {
   const char* v = std::getenv(variable);
   if (v && v[0] == '/') return v;
   // A relative value is to be ignored, as the XDG rules say.
-  const char* home = std::getenv("HOME");
-  std::string h = home && home[0] == '/' ? home : g_get_home_dir();
-  return h + "/" + underHome;
+  return homeFolder() + "/" + underHome;
 }
 
 std::string userDataFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share") + "/bipit/"; }

@@ -9,6 +9,10 @@ namespace platform {
 
 constexpr const char* kScoreFileName = "bipit.top";
 
+// The user's home folder: HOME when it holds an absolute path, else the
+// user database's.
+std::string homeFolder();
+
 // The user's folder of an XDG kind, for instance ("XDG_DATA_HOME",
 // ".local/share"): the variable when it holds an absolute path, else the
 // fallback under the home folder. No trailing slash.

@@ -1,0 +1,96 @@
+#include "render/CachedImage.h"
+
+namespace render {
+
+void seal(Cached& c) {
+  if (cairo_surface_status(c.surface) != CAIRO_STATUS_SUCCESS || !cairo_image_surface_get_data(c.surface)) {
+    cairo_surface_destroy(c.surface);
+    c.surface = nullptr;
+    c.w = c.h = 0;
+    c.failed = true;
+    return;
+  }
+  cairo_surface_flush(c.surface);
+  auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(c.surface));
+  int stride = cairo_image_surface_get_stride(c.surface);
+  c.opaque = true;
+  for (int y = 0; y < c.h && c.opaque; ++y) {
+    const uint32_t* row = data + size_t(y) * size_t(stride / 4);
+    for (int x = 0; x < c.w; ++x)
+      if ((row[x] >> 24) != 0xff) {
+        c.opaque = false;
+        break;
+      }
+  }
+  c.pix = pixman_image_create_bits(c.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, c.w, c.h, data, stride);
+}
+
+namespace {
+
+// pixman's x * a / 255, rounded as its compositing rounds it.
+uint32_t mul8(uint32_t x, uint32_t a) {
+  uint32_t t = x * a + 0x80;
+  return ((t >> 8) + t) >> 8;
+}
+
+}  // namespace
+
+void keepCoverageOnly(Cached& c, unsigned rgb) {
+  if (!c.pix || c.opaque) return;
+  cairo_surface_t* cover = cairo_image_surface_create(CAIRO_FORMAT_A8, c.w, c.h);
+  uint8_t* out = cairo_image_surface_get_data(cover);
+  if (cairo_surface_status(cover) != CAIRO_STATUS_SUCCESS || !out) {
+    cairo_surface_destroy(cover);
+    return;
+  }
+  const auto* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(c.surface));
+  size_t stride = size_t(cairo_image_surface_get_stride(c.surface)) / 4;
+  size_t outStride = size_t(cairo_image_surface_get_stride(cover));
+  const uint32_t r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
+  uint32_t expected[256];  // the pixel of each alpha
+  for (uint32_t a = 0; a < 256; ++a) expected[a] = a << 24 | mul8(r, a) << 16 | mul8(g, a) << 8 | mul8(b, a);
+  for (int y = 0; y < c.h; ++y) {
+    const uint32_t* row = data + size_t(y) * stride;
+    uint8_t* to = out + size_t(y) * outStride;
+    for (int x = 0; x < c.w; ++x) {
+      if (row[x] != expected[row[x] >> 24]) {
+        cairo_surface_destroy(cover);
+        return;
+      }
+      to[x] = uint8_t(row[x] >> 24);
+    }
+  }
+  cairo_surface_mark_dirty(cover);
+  pixman_image_unref(c.pix);
+  cairo_surface_destroy(c.surface);
+  c.surface = cover;
+  c.pix = pixman_image_create_bits(PIXMAN_a8, c.w, c.h, reinterpret_cast<uint32_t*>(out), int(outStride));
+  pixman_color_t colour = {uint16_t(r * 257), uint16_t(g * 257), uint16_t(b * 257), 0xffff};
+  c.ink = pixman_image_create_solid_fill(&colour);
+}
+
+pixman_image_t* inColour(const Cached& c) {
+  if (!c.ink) return c.pix;
+  if (!c.coloured) {
+    c.coloured = pixman_image_create_bits(PIXMAN_a8r8g8b8, c.w, c.h, nullptr, 0);
+    if (c.coloured)
+      pixman_image_composite32(PIXMAN_OP_SRC, c.ink, c.pix, c.coloured, 0, 0, 0, 0, 0, 0, c.w, c.h);
+  }
+  return c.coloured;
+}
+
+void drop(Cached& c) {
+  if (c.pix) pixman_image_unref(c.pix);
+  if (c.ink) pixman_image_unref(c.ink);
+  if (c.coloured) pixman_image_unref(c.coloured);
+  if (c.surface) cairo_surface_destroy(c.surface);
+  c.pix = c.ink = c.coloured = nullptr;
+  c.surface = nullptr;
+}
+
+size_t bytesOf(const Cached& c) {
+  return (c.surface ? size_t(c.h) * size_t(cairo_image_surface_get_stride(c.surface)) : 0) +
+         (c.coloured ? size_t(c.h) * size_t(pixman_image_get_stride(c.coloured)) : 0);
+}
+
+}  // namespace render

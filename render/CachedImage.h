@@ -1,0 +1,48 @@
+#pragma once
+// A picture or a text drawn once and kept, ready for compositing: what the
+// picture cache and the text images hold and the display list shows.
+
+#include <cairo.h>
+#include <pixman.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace render {
+
+// Where its top-left pixel lies from the clip's origin, in image pixels.
+struct Cached {
+  cairo_surface_t* surface = nullptr;
+  pixman_image_t* pix = nullptr;  // the same pixels, for compositing
+  // A text is one colour: then pix holds only its coverage (A8, a quarter of
+  // the bytes) and `ink` the colour; `coloured` is the image in colour, made
+  // only for a text shown faded or transformed.
+  pixman_image_t* ink = nullptr;
+  mutable pixman_image_t* coloured = nullptr;
+  int ox = 0, oy = 0, w = 0, h = 0;
+  bool opaque = false;  // every pixel fully covered: a plain copy will do
+  bool failed = false;  // cairo could not make the image (too large): nothing to show, nor to retry
+  uint64_t used = 0;
+  int rows = 0;  // drawn so far, from the top, while pix is null
+};
+
+// Makes a freshly drawn image ready for compositing. An image cairo could
+// not make has no pixels to read: it is dropped and shows nothing.
+void seal(Cached& c);
+
+// Keeps a sealed text image as its coverage alone when every pixel is
+// `rgb` at its alpha, exactly what compositing the colour through that
+// coverage gives back; anything else (a colour glyph) stays as it is.
+void keepCoverageOnly(Cached& c, unsigned rgb);
+
+// The image in colour: `pix` itself, or for a text kept as its coverage,
+// the colour through it (made once, the pixels the text was drawn with).
+pixman_image_t* inColour(const Cached& c);
+
+// Lets go of every image `c` holds.
+void drop(Cached& c);
+
+// The bytes of pixels `c` holds.
+size_t bytesOf(const Cached& c);
+
+}  // namespace render

@@ -40,7 +40,10 @@ class Renderer {
   // Draws from now on into `canvas` (the window's own pixels) instead of an
   // image of its own, or back into its own when the canvas is null or not of
   // the image's size. True when that changed where it draws: the next
-  // render() redraws the whole image there.
+  // render() redraws the whole image there. The same address says nothing of
+  // what the pixels hold (a window's surface can be made again in the same
+  // place): the caller calls invalidate() whenever the surface may have
+  // changed, and nothing here undoes that.
   bool drawInto(const platform::Canvas& canvas);
   // Spends about `ms` milliseconds drawing ahead the pictures of what the
   // last rendered player names as coming up (Player::upcoming), so that none

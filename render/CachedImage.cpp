@@ -1,6 +1,18 @@
 #include "render/CachedImage.h"
 
+#include <algorithm>
+
 namespace render {
+
+namespace {
+
+// pixman's x * a / 255, rounded as its compositing rounds it.
+uint32_t mul8(uint32_t x, uint32_t a) {
+  uint32_t t = x * a + 0x80;
+  return ((t >> 8) + t) >> 8;
+}
+
+}  // namespace
 
 void seal(Cached& c) {
   if (cairo_surface_status(c.surface) != CAIRO_STATUS_SUCCESS || !cairo_image_surface_get_data(c.surface)) {
@@ -24,16 +36,6 @@ void seal(Cached& c) {
   }
   c.pix = pixman_image_create_bits(c.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, c.w, c.h, data, stride);
 }
-
-namespace {
-
-// pixman's x * a / 255, rounded as its compositing rounds it.
-uint32_t mul8(uint32_t x, uint32_t a) {
-  uint32_t t = x * a + 0x80;
-  return ((t >> 8) + t) >> 8;
-}
-
-}  // namespace
 
 void keepCoverageOnly(Cached& c, unsigned rgb) {
   if (!c.pix || c.opaque) return;
@@ -69,6 +71,89 @@ void keepCoverageOnly(Cached& c, unsigned rgb) {
   c.ink = pixman_image_create_solid_fill(&colour);
 }
 
+void Runs::append(const uint32_t* rows, int w, int n, size_t stride) {
+  if (rowStart.empty()) rowStart.push_back(0);
+  for (int y = 0; y < n; ++y) {
+    const uint32_t* row = rows + size_t(y) * stride;
+    for (int x = 0; x < w;) {
+      int e = x + 1;
+      while (e < w && row[e] == row[x] && e - x < 0xffff) ++e;
+      pixel.push_back(row[x]);
+      length.push_back(uint16_t(e - x));
+      x = e;
+    }
+    rowStart.push_back(uint32_t(pixel.size()));
+  }
+}
+
+void Runs::unpack(int x0, int y0, int w, int n, uint32_t* out, size_t stride) const {
+  for (int y = 0; y < n; ++y) {
+    uint32_t* to = out + size_t(y) * stride;
+    size_t k = rowStart[size_t(y0) + size_t(y)];
+    int x = 0;  // where run k starts
+    while (x + length[k] <= x0) x += length[k++];
+    for (int at = 0; at < w; ++k) {
+      int take = std::min(w - at, x + length[k] - (x0 + at));
+      std::fill_n(to + at, take, pixel[k]);
+      at += take;
+      x += length[k];
+    }
+  }
+}
+
+namespace {
+
+// `src` over `dst`, both premultiplied: pixman's two channels at a time,
+// with its rounding of dst * (255 - alpha) / 255 and its saturating sum.
+uint32_t overPixel(uint32_t src, uint32_t dst) {
+  const uint32_t ia = 0xff - (src >> 24);
+  uint32_t rb = (dst & 0xff00ff) * ia + 0x800080;
+  rb = ((rb + ((rb >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
+  uint32_t ag = ((dst >> 8) & 0xff00ff) * ia + 0x800080;
+  ag = ((ag + ((ag >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
+  rb += src & 0xff00ff;
+  ag += (src >> 8) & 0xff00ff;
+  rb = (rb | (0x1000100 - ((rb >> 8) & 0xff00ff))) & 0xff00ff;
+  ag = (ag | (0x1000100 - ((ag >> 8) & 0xff00ff))) & 0xff00ff;
+  return rb | ag << 8;
+}
+
+}  // namespace
+
+void Runs::over(int x0, int y0, int w, int n, uint32_t* out, size_t stride) const {
+  for (int y = 0; y < n; ++y) {
+    uint32_t* to = out + size_t(y) * stride;
+    size_t k = rowStart[size_t(y0) + size_t(y)];
+    int x = 0;  // where run k starts
+    while (x + length[k] <= x0) x += length[k++];
+    for (int at = 0; at < w; ++k) {
+      const int take = std::min(w - at, x + length[k] - (x0 + at));
+      const uint32_t p = pixel[k];
+      if (p >> 24 == 0xff)
+        std::fill_n(to + at, take, p);
+      else if (p != 0)
+        for (uint32_t* d = to + at; d < to + at + take; ++d) *d = overPixel(p, *d);
+      at += take;
+      x += length[k];
+    }
+  }
+}
+
+size_t Runs::bytes() const {
+  return pixel.capacity() * sizeof(uint32_t) + length.capacity() * sizeof(uint16_t) +
+         rowStart.capacity() * sizeof(uint32_t);
+}
+
+cairo_surface_t* unpacked(const Cached& c) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.w, c.h);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS || !c.runs) return s;
+  cairo_surface_flush(s);
+  c.runs->unpack(0, 0, c.w, c.h, reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s)),
+                 size_t(cairo_image_surface_get_stride(s)) / 4);
+  cairo_surface_mark_dirty(s);
+  return s;
+}
+
 pixman_image_t* inColour(const Cached& c) {
   if (!c.ink) return c.pix;
   if (!c.coloured) {
@@ -86,10 +171,12 @@ void drop(Cached& c) {
   if (c.surface) cairo_surface_destroy(c.surface);
   c.pix = c.ink = c.coloured = nullptr;
   c.surface = nullptr;
+  c.runs.reset();
 }
 
 size_t bytesOf(const Cached& c) {
-  return (c.surface ? size_t(c.h) * size_t(cairo_image_surface_get_stride(c.surface)) : 0) +
+  return (c.runs ? c.runs->bytes() : 0) +
+         (c.surface ? size_t(c.h) * size_t(cairo_image_surface_get_stride(c.surface)) : 0) +
          (c.coloured ? size_t(c.h) * size_t(pixman_image_get_stride(c.coloured)) : 0);
 }
 

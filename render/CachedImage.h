@@ -7,8 +7,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace render {
+
+// A large picture on a large screen kept as runs of equal pixels, row by
+// row: the panels are mostly flat colour, so a tenth of the bytes or less.
+struct Runs {
+  std::vector<uint32_t> pixel;     // premultiplied ARGB of each run
+  std::vector<uint16_t> length;    // of each run, in pixels
+  std::vector<uint32_t> rowStart;  // each row's first run; one more at the end
+
+  // Appends `n` rows of `w` pixels, `stride` pixels apart.
+  void append(const uint32_t* rows, int w, int n, size_t stride);
+  // Rows [y0, y0 + n) of columns [x0, x0 + w) into `out`, `stride` pixels a row.
+  void unpack(int x0, int y0, int w, int n, uint32_t* out, size_t stride) const;
+  // The same rectangle composited over `out` as pixman's OVER composites
+  // it, to the bit; clear runs cost nothing and opaque ones a copy.
+  void over(int x0, int y0, int w, int n, uint32_t* out, size_t stride) const;
+  size_t bytes() const;
+};
 
 // Where its top-left pixel lies from the clip's origin, in image pixels.
 struct Cached {
@@ -23,7 +42,12 @@ struct Cached {
   bool opaque = false;  // every pixel fully covered: a plain copy will do
   bool failed = false;  // cairo could not make the image (too large): nothing to show, nor to retry
   uint64_t used = 0;
-  int rows = 0;  // drawn so far, from the top, while pix is null
+  int rows = 0;  // drawn so far, from the top, while not ready()
+  // Packed instead of surface and pix (opaque then says whether every run is).
+  std::unique_ptr<Runs> runs;
+  bool packing = false;  // drawn into `runs`, band by band
+
+  bool ready() const { return pix || (runs && !packing); }
 };
 
 // Makes a freshly drawn image ready for compositing. An image cairo could
@@ -38,6 +62,9 @@ void keepCoverageOnly(Cached& c, unsigned rgb);
 // The image in colour: `pix` itself, or for a text kept as its coverage,
 // the colour through it (made once, the pixels the text was drawn with).
 pixman_image_t* inColour(const Cached& c);
+
+// Packed `c` as an image of its own, for what needs one whole (a mirror).
+cairo_surface_t* unpacked(const Cached& c);
 
 // Lets go of every image `c` holds.
 void drop(Cached& c);

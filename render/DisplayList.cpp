@@ -13,6 +13,9 @@ namespace render {
 
 namespace {
 
+// A packed picture is unpacked at most this many pixels at a time.
+constexpr int kStripPixels = 1 << 16;
+
 bool axisAligned(const cairo_matrix_t& m) { return m.xy == 0 && m.yx == 0; }
 
 bool sameBox(const pixman_box32_t& a, const pixman_box32_t& b) {
@@ -59,7 +62,7 @@ std::vector<const Cached*> DisplayList::shown() const {
 // image's own scale.
 bool DisplayList::place(Item& it, const Cached& c, const cairo_matrix_t& m, bool prescaled) const {
   it.img = &c;
-  if (!c.pix) {
+  if (!c.ready()) {
     it.box = {width_, height_, 0, 0};  // empty: a caret may still add its own box
     return false;
   }
@@ -197,11 +200,74 @@ void DisplayList::diff(pixman_region32_t& dmg) {
     if (!matched_[k]) addBox(dmg, lastItems_[k].box);
 }
 
-void DisplayList::composite(const Item& it, pixman_image_t* target) const {
-  pixman_image_t* mask = nullptr;
-  if (it.alpha < 1) {
+// A packed picture, unpacked a strip at a time where `clip` lets it show.
+void DisplayList::compositePacked(const Item& it, pixman_image_t* target, pixman_region32_t& clip,
+                                  pixman_image_t* mask) {
+  const Cached& c = *it.img;
+  pixman_op_t op = c.opaque && !mask ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+  if (!it.plain) {
+    // Scaled as a whole (never, in the game's movie): unpacked whole.
+    cairo_surface_t* s = unpacked(c);
+    Cached whole;
+    whole.surface = s;
+    whole.w = c.w, whole.h = c.h, whole.ox = c.ox, whole.oy = c.oy;
+    seal(whole);
+    Item as = it;
+    as.img = &whole;
+    if (whole.pix) composite(as, target, clip, mask);
+    drop(whole);
+    return;
+  }
+  pixman_region32_t reach;
+  pixman_region32_init_rect(&reach, it.dx, it.dy, unsigned(c.w), unsigned(c.h));
+  pixman_region32_intersect(&reach, &reach, &clip);
+  int n = 0;
+  const pixman_box32_t* boxes = pixman_region32_rectangles(&reach, &n);
+  if (!mask && pixman_image_get_format(target) == PIXMAN_a8r8g8b8) {
+    // Straight into place: the runs of an opaque picture are its pixels,
+    // and a panel's clear and opaque runs need no blending.
+    uint32_t* to = pixman_image_get_data(target);
+    const size_t stride = size_t(pixman_image_get_stride(target)) / 4;
+    for (int i = 0; i < n; ++i) {
+      const pixman_box32_t& b = boxes[i];
+      uint32_t* at = to + size_t(b.y1) * stride + size_t(b.x1);
+      if (op == PIXMAN_OP_SRC)
+        c.runs->unpack(b.x1 - it.dx, b.y1 - it.dy, b.x2 - b.x1, b.y2 - b.y1, at, stride);
+      else
+        c.runs->over(b.x1 - it.dx, b.y1 - it.dy, b.x2 - b.x1, b.y2 - b.y1, at, stride);
+    }
+    pixman_region32_fini(&reach);
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    const pixman_box32_t& b = boxes[i];
+    const int w = b.x2 - b.x1;
+    const int strip = std::max(1, kStripPixels / std::max(1, w));
+    scratch_.resize(size_t(w) * size_t(std::min(strip, b.y2 - b.y1)));
+    for (int y = b.y1; y < b.y2; y += strip) {
+      const int h = std::min(strip, b.y2 - y);
+      c.runs->unpack(b.x1 - it.dx, y - it.dy, w, h, scratch_.data(), size_t(w));
+      pixman_image_t* src =
+          pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, scratch_.data(), w * int(sizeof(uint32_t)));
+      pixman_image_composite32(op, src, mask, target, 0, 0, 0, 0, b.x1, y, w, h);
+      pixman_image_unref(src);
+    }
+  }
+  pixman_region32_fini(&reach);
+}
+
+void DisplayList::composite(const Item& it, pixman_image_t* target, pixman_region32_t& clip,
+                            pixman_image_t* given) {
+  pixman_image_t* mask = given;
+  if (!mask && it.alpha < 1) {
     pixman_color_t a = {0, 0, 0, static_cast<uint16_t>(std::lround(0xffff * it.alpha))};
     mask = pixman_image_create_solid_fill(&a);
+  }
+  if (it.img->runs) {
+    compositePacked(it, target, clip, mask);
+    if (mask && mask != given) pixman_image_unref(mask);
+    composeCaret(it, target);
+    return;
   }
   pixman_image_t* src = it.img->pix;
   pixman_op_t op = it.img->opaque && !mask ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
@@ -231,7 +297,11 @@ void DisplayList::composite(const Item& it, pixman_image_t* target) const {
       pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
     }
   }
-  if (mask) pixman_image_unref(mask);
+  if (mask && mask != given) pixman_image_unref(mask);
+  composeCaret(it, target);
+}
+
+void DisplayList::composeCaret(const Item& it, pixman_image_t* target) {
   if (it.caret) {
     pixman_color_t col = premultiplied(it.color, it.alpha);
     pixman_rectangle16_t r = {static_cast<int16_t>(it.caretBox.x1), static_cast<int16_t>(it.caretBox.y1),
@@ -261,9 +331,25 @@ bool DisplayList::draw(const rt::Player& player, pixman_image_t* target, bool wh
         platform::Rect{boxes[i].x1, boxes[i].y1, boxes[i].x2 - boxes[i].x1, boxes[i].y2 - boxes[i].y1});
   if (n > 0) {
     // Pass two: the damage, black first, then what reaches into it.
+    // Black only where no opaque picture will cover it: on a large screen
+    // a full-stage picture makes that megabytes.
+    pixman_region32_t bare;
+    pixman_region32_init(&bare);
+    pixman_region32_copy(&bare, &dmg);
+    for (const Item& it : items_)
+      if (it.plain && it.img->opaque && it.alpha >= 1 && !it.img->ink && it.img->ready()) {
+        pixman_region32_t covered;
+        pixman_region32_init_rect(&covered, it.box.x1, it.box.y1, unsigned(it.box.x2 - it.box.x1),
+                                  unsigned(it.box.y2 - it.box.y1));
+        pixman_region32_subtract(&bare, &bare, &covered);
+        pixman_region32_fini(&covered);
+      }
+    int bareCount = 0;
+    const pixman_box32_t* bareBoxes = pixman_region32_rectangles(&bare, &bareCount);
     pixman_image_set_clip_region32(target, &dmg);
     pixman_color_t black = {0, 0, 0, 0xffff};
-    pixman_image_fill_boxes(PIXMAN_OP_SRC, target, &black, n, boxes);
+    if (bareCount > 0) pixman_image_fill_boxes(PIXMAN_OP_SRC, target, &black, bareCount, bareBoxes);
+    pixman_region32_fini(&bare);
     // The stage is one pixel narrower than the window: what reaches past it
     // is cut off, and the spare column stays black.
     pixman_region32_t onStage;
@@ -272,7 +358,8 @@ bool DisplayList::draw(const rt::Player& player, pixman_image_t* target, bool wh
                                    static_cast<int>(std::lround(rt::kStageWidth * scale_)), height_);
     pixman_image_set_clip_region32(target, &onStage);
     for (const Item& it : items_)
-      if (pixman_region32_contains_rectangle(&onStage, &it.box) != PIXMAN_REGION_OUT) composite(it, target);
+      if (pixman_region32_contains_rectangle(&onStage, &it.box) != PIXMAN_REGION_OUT)
+        composite(it, target, onStage);
     pixman_image_set_clip_region32(target, nullptr);
     pixman_region32_fini(&onStage);
   }

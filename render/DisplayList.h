@@ -70,7 +70,10 @@ class DisplayList {
   bool place(Item& it, const Cached& c, const cairo_matrix_t& m, bool prescaled) const;
   bool fieldItem(Item& it, const rt::Clip& c, const rt::TextField& f, const rt::Focus& focus, const Node& n);
   void diff(pixman_region32_t& dmg);
-  void composite(const Item& it, pixman_image_t* target) const;
+  void composite(const Item& it, pixman_image_t* target, pixman_region32_t& clip,
+                 pixman_image_t* mask = nullptr);
+  void compositePacked(const Item& it, pixman_image_t* target, pixman_region32_t& clip, pixman_image_t* mask);
+  static void composeCaret(const Item& it, pixman_image_t* target);
 
   double scale_;
   int width_, height_;
@@ -81,6 +84,7 @@ class DisplayList {
   std::vector<Item> items_, lastItems_;
   std::vector<int> lastFirst_;  // by slot: the clip's first item in lastItems_, or -1
   std::vector<char> matched_;
+  std::vector<uint32_t> scratch_;  // a strip of a packed picture
 };
 
 }  // namespace render

@@ -21,23 +21,80 @@ constexpr double kMsPerPixel = 0.00015;
 // Pictures of fewer stage pixels than this (about 1 ms to draw) are never cut into bands.
 constexpr double kBandAbove = 20000;
 constexpr int kLeastBandRows = 16;
+// A packed picture is drawn this many rows at a time at most.
+constexpr int kPackBandRows = 128;
+// On large screens (scale above 2) a picture of more bytes than this is
+// kept packed.
+constexpr size_t kPackAbove = size_t(1) << 20;
 
-// Sizes `c` for the picture drawn at (sx, sy) and makes its (empty) image.
-void beginPicture(Cached& c, rt::PictureId id, double sx, double sy) {
+// Sizes `c` for the picture drawn at (sx, sy) and makes its (empty) image,
+// or its (empty) runs when `pack`.
+void beginPicture(Cached& c, rt::PictureId id, double sx, double sy, bool pack = false) {
   assets::Bounds b = assets::bounds(id);
   double x0 = b.x * sx, x1 = (b.x + b.w) * sx, y0 = b.y * sy, y1 = (b.y + b.h) * sy;
   c.ox = static_cast<int>(std::floor(std::min(x0, x1)));
   c.oy = static_cast<int>(std::floor(std::min(y0, y1)));
   c.w = std::max(1, static_cast<int>(std::ceil(std::max(x0, x1))) - c.ox);
   c.h = std::max(1, static_cast<int>(std::ceil(std::max(y0, y1))) - c.oy);
-  c.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.w, c.h);
   c.rows = 0;
+  if (pack) {
+    c.runs = std::make_unique<Runs>();
+    c.packing = true;
+    c.opaque = true;
+  } else {
+    c.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.w, c.h);
+  }
+}
+
+// The next `n` rows of a packed picture, each band drawn into an image of
+// its own and packed: the picture is never whole beside its runs.
+void packRows(Cached& c, rt::PictureId id, double sx, double sy, int n) {
+  while (n > 0) {
+    const int band = std::min(n, kPackBandRows);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.w, band);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS || !cairo_image_surface_get_data(s)) {
+      cairo_surface_destroy(s);
+      c.runs.reset();
+      c.packing = false;
+      c.w = c.h = 0;
+      c.failed = true;
+      return;
+    }
+    cairo_t* cr = cairo_create(s);
+    cairo_translate(cr, -c.ox, -c.oy - c.rows);
+    cairo_scale(cr, sx, sy);
+    assets::drawPicture(cr, id);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    const auto* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s));
+    const size_t stride = size_t(cairo_image_surface_get_stride(s)) / 4;
+    for (int y = 0; y < band && c.opaque; ++y)
+      for (int x = 0; x < c.w; ++x)
+        if ((px[size_t(y) * stride + size_t(x)] >> 24) != 0xff) {
+          c.opaque = false;
+          break;
+        }
+    c.runs->append(px, c.w, band, stride);
+    cairo_surface_destroy(s);
+    c.rows += band;
+    n -= band;
+  }
+  if (c.rows == c.h) {
+    c.packing = false;
+    c.runs->pixel.shrink_to_fit();
+    c.runs->length.shrink_to_fit();
+    c.runs->rowStart.shrink_to_fit();
+  }
 }
 
 // Draws the next `n` rows of the picture (a band: a picture larger than a
 // pause is drawn over several), and seals it after its last row.
 void drawRows(Cached& c, rt::PictureId id, double sx, double sy, int n) {
   n = std::min(n, c.h - c.rows);
+  if (c.packing) {
+    packRows(c, id, sx, sy, n);
+    return;
+  }
   cairo_t* cr = cairo_create(c.surface);
   if (n < c.h) {
     cairo_rectangle(cr, 0, c.rows, c.w, n);
@@ -58,7 +115,7 @@ void drawPicture(Cached& c, rt::PictureId id, double sx, double sy) {
 
 // A mirror image of `base`, pixel for pixel.
 void mirror(Cached& c, const Cached& base, bool fx, bool fy) {
-  if (!base.pix) {
+  if (!base.ready()) {
     c.failed = true;
     return;
   }
@@ -70,10 +127,12 @@ void mirror(Cached& c, const Cached& base, bool fx, bool fy) {
   cairo_t* cr = cairo_create(c.surface);
   cairo_translate(cr, fx ? c.w : 0, fy ? c.h : 0);
   cairo_scale(cr, fx ? -1 : 1, fy ? -1 : 1);
-  cairo_set_source_surface(cr, base.surface, 0, 0);
+  cairo_surface_t* from = base.runs ? unpacked(base) : cairo_surface_reference(base.surface);
+  cairo_set_source_surface(cr, from, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_paint(cr);
   cairo_destroy(cr);
+  cairo_surface_destroy(from);
   seal(c);
 }
 
@@ -90,7 +149,8 @@ void collect(const rt::Library& lib, const rt::Symbol& s, std::vector<const rt::
 
 }  // namespace
 
-PictureCache::PictureCache(double scale) : scale_(scale) {
+PictureCache::PictureCache(double scale, std::optional<size_t> packAbove)
+    : scale_(scale), packAbove_(packAbove.value_or(scale > 2 ? kPackAbove : SIZE_MAX)) {
   pictures_.resize(static_cast<size_t>(std::max(0, assets::pictureCount())));
 }
 
@@ -106,9 +166,10 @@ const Cached* PictureCache::get(rt::PictureId id, double sx, double sy, uint64_t
     auto& c = pictures_[id];
     if (!c) {
       c = std::make_unique<Cached>();
-      drawPicture(*c, id, sx, sy);
+      beginPicture(*c, id, sx, sy, packs(id));
+      drawRows(*c, id, sx, sy, c->h);
       ++drawnInFrames_;
-    } else if (!c->pix && !c->failed) {
+    } else if (!c->ready() && !c->failed) {
       // Begun ahead, not finished: the rest now.
       drawRows(*c, id, sx, sy, c->h);
       ++drawnInFrames_;
@@ -146,29 +207,33 @@ bool PictureCache::expect(const rt::Library& lib, const std::vector<std::string>
 
 bool PictureCache::drawAhead(Clock::time_point end) {
   using Ms = std::chrono::duration<double, std::milli>;
+  // A band redraws the whole picture's outline under its clip, so a thin
+  // one costs nearly as much as a thick one.
+  const int leastRows = static_cast<int>(kLeastBandRows * scale_);
+  bool drew = false;
   for (rt::PictureId id : ahead_) {
     if (static_cast<size_t>(id) >= pictures_.size()) continue;
     auto& c = pictures_[id];
-    if (c && (c->pix || c->failed)) continue;
+    if (c && (c->ready() || c->failed)) continue;
     if (!c) {
       c = std::make_unique<Cached>();
-      beginPicture(*c, id, scale_, scale_);
+      beginPicture(*c, id, scale_, scale_, packs(id));
       msPerRow_ = c->w * kMsPerPixel;
     }
-    while (!c->pix && !c->failed) {
+    while (!c->ready() && !c->failed) {
       auto start = Clock::now();
       double left = Ms(end - start).count();
-      if (left <= 0) return true;
-      // A band redraws the whole picture's outline under its clip, so a
-      // thin one costs nearly as much as a thick one.
-      int rows = std::max(static_cast<int>(kLeastBandRows * scale_),
-                          static_cast<int>(left / std::max(msPerRow_, 1e-6)));
+      // Once this slice has drawn, a band that would not fit waits for the next.
+      if (left <= 0 || (drew && left < leastRows * msPerRow_)) return true;
+      int rows = std::max(leastRows, static_cast<int>(left / std::max(msPerRow_, 1e-6)));
       // Small pictures are drawn whole: cairo composites glyphs cut by a
-      // band edge a little differently, and they fit any pause anyway.
+      // band edge a little differently, and they fit any pause anyway. On
+      // a large screen the bound is of its pixels there.
       assets::Bounds b = assets::bounds(id);
-      if (b.w * b.h < kBandAbove) rows = c->h;
+      if (b.w * b.h * (scale_ > 2 ? scale_ * scale_ : 1) < kBandAbove) rows = c->h;
       int before = c->rows;
       drawRows(*c, id, scale_, scale_, rows);
+      drew = true;
       double took = Ms(Clock::now() - start).count();
       msPerRow_ = std::max(msPerRow_ * 0.5, took / std::max(1, c->rows - before));
     }
@@ -188,13 +253,18 @@ void PictureCache::evictUnused(uint64_t frame) {
   }
 }
 
+bool PictureCache::packs(rt::PictureId id) const {
+  const assets::Bounds b = assets::bounds(id);
+  return (b.w * scale_ + 1) * (b.h * scale_ + 1) * 4 > double(packAbove_);
+}
+
 bool PictureCache::holds(int id) const {
-  return id >= 0 && static_cast<size_t>(id) < pictures_.size() && pictures_[id] && pictures_[id]->pix;
+  return id >= 0 && static_cast<size_t>(id) < pictures_.size() && pictures_[id] && pictures_[id]->ready();
 }
 
 int PictureCache::cached() const {
   int n = 0;
-  for (const auto& c : pictures_) n += c && c->pix ? 1 : 0;
+  for (const auto& c : pictures_) n += c && c->ready() ? 1 : 0;
   return n;
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -23,7 +24,9 @@ class PictureCache {
  public:
   using Clock = std::chrono::steady_clock;
 
-  explicit PictureCache(double scale);
+  // Pictures of more bytes than `packAbove` are kept packed (by default,
+  // those of a megabyte or more on a large screen).
+  explicit PictureCache(double scale, std::optional<size_t> packAbove = {});
   ~PictureCache();
   PictureCache(const PictureCache&) = delete;
   PictureCache& operator=(const PictureCache&) = delete;
@@ -52,7 +55,10 @@ class PictureCache {
   size_t bytes() const;
 
  private:
+  bool packs(rt::PictureId id) const;
+
   double scale_;
+  size_t packAbove_;
   // Pictures at the image's scale, by id; at other scales (a clip scaled or
   // mirrored), by id and scale.
   std::vector<std::unique_ptr<Cached>> pictures_;

@@ -53,11 +53,11 @@ struct Renderer::Impl {
   rt::Upcoming aheadNames;
   bool trimWhenDrawn = false;
 
-  explicit Impl(double s)
+  Impl(double s, std::optional<size_t> packAbove)
       : scale(s),
         width(static_cast<int>(std::lround(kWindowWidth * s))),
         height(static_cast<int>(std::lround(kWindowHeight * s))),
-        pictures(s),
+        pictures(s, packAbove),
         texts(s),
         list(s, width, height, pictures, texts) {
     setImage(nullptr, 0);
@@ -121,7 +121,8 @@ struct Renderer::Impl {
   }
 };
 
-Renderer::Renderer(double scale) : impl_(std::make_unique<Impl>(scale)) {
+Renderer::Renderer(double scale, std::optional<size_t> packAbove)
+    : impl_(std::make_unique<Impl>(scale, packAbove)) {
   cairo_t* cr = cairo_create(impl_->image);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,9 @@ using Rect = platform::Rect;  // in image pixels
 class Renderer {
  public:
   // scale: image pixels per stage pixel (2 on a high-density screen).
-  explicit Renderer(double scale = 1.0);
+  // Pictures of more bytes than `packAbove` are kept as runs of equal pixels
+  // (by default those of a megabyte or more at scales above 2).
+  explicit Renderer(double scale = 1.0, std::optional<size_t> packAbove = {});
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;

@@ -108,7 +108,7 @@ TextImage& TextImages::get(const rt::TextField& f, const std::string& text, doub
   cairo_destroy(cr);
   seal(t.img);
   keepCoverageOnly(t.img, f.color);
-  return texts_.emplace(std::move(key), t).first->second;
+  return texts_.emplace(std::move(key), std::move(t)).first->second;
 }
 
 void TextImages::expect(std::vector<rt::Upcoming::Text> texts) {

@@ -131,9 +131,20 @@ platform::Services SdlApp::services() {
 }
 
 void SdlApp::show(host::Program& program, bool whole) {
-  // Straight into the window's own pixels when the picture fills the window:
-  // no second picture beside them.
-  whole |= renderer_->drawInto(window_.canvas());
+  // Straight into the window's own pixels where the picture stands in them
+  // (between the bars in fullscreen): no second picture beside them, 25 MB
+  // at 3840 x 2160. A whole showing follows a change of the window, whose
+  // pixels may be new at the same address.
+  platform::Canvas canvas = window_.canvas();
+  const Point at = view_.corner;
+  if (canvas.pixels && at.x >= 0 && at.y >= 0 && at.x + renderer_->width() <= canvas.width &&
+      at.y + renderer_->height() <= canvas.height) {
+    canvas.pixels += size_t(at.y) * size_t(canvas.stride) + size_t(at.x) * 4;
+    canvas.width = renderer_->width();
+    canvas.height = renderer_->height();
+  }
+  if (whole) renderer_->invalidate();
+  whole |= renderer_->drawInto(canvas);
   if (renderer_->render(program.stage()) || whole)
     window_.present(renderer_->frame(whole), view_.corner.x, view_.corner.y);
 }

@@ -282,8 +282,11 @@ void MainWindow::present(const Frame& f, int x, int y) {
     // The picture is opaque, so premultiplied ARGB is plain ARGB here.
     SDL_ConvertPixels(q.w, q.h, SDL_PIXELFORMAT_ARGB8888, src, f.stride, s->format->format, dst, s->pitch);
   };
-  // Drawn in place (canvas()): nothing to copy.
-  if (f.pixels != s->pixels) {
+  // Drawn in place (canvas(), at the picture's corner): nothing to copy.
+  const bool inPlace = x >= 0 && y >= 0 &&
+                       f.pixels == static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch) +
+                                       size_t(x) * size_t(bpp);
+  if (!inPlace) {
     if (!f.whole)
       for (const SDL_Rect& q : rects) copy(q);
     else if (x1 > x0 && y1 > y0)

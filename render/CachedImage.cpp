@@ -1,6 +1,9 @@
 #include "render/CachedImage.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace render {
 
@@ -73,32 +76,39 @@ void keepCoverageOnly(Cached& c, unsigned rgb) {
 
 void Runs::append(const uint32_t* rows, int w, int n, size_t stride) {
   if (rowStart.empty()) rowStart.push_back(0);
+  width = w;
   for (int y = 0; y < n; ++y) {
     const uint32_t* row = rows + size_t(y) * stride;
     for (int x = 0; x < w;) {
       int e = x + 1;
-      while (e < w && row[e] == row[x] && e - x < 0xffff) ++e;
+      while (e < w && row[e] == row[x]) ++e;
       pixel.push_back(row[x]);
-      length.push_back(uint16_t(e - x));
+      start.push_back(uint16_t(x));
       x = e;
     }
     rowStart.push_back(uint32_t(pixel.size()));
   }
 }
 
-void Runs::unpack(int x0, int y0, int w, int n, uint32_t* out, size_t stride) const {
+template <class Fill>
+void Runs::each(int x0, int y0, int w, int n, uint32_t* out, size_t stride, Fill fill) const {
   for (int y = 0; y < n; ++y) {
     uint32_t* to = out + size_t(y) * stride;
-    size_t k = rowStart[size_t(y0) + size_t(y)];
-    int x = 0;  // where run k starts
-    while (x + length[k] <= x0) x += length[k++];
-    for (int at = 0; at < w; ++k) {
-      int take = std::min(w - at, x + length[k] - (x0 + at));
-      std::fill_n(to + at, take, pixel[k]);
-      at += take;
-      x += length[k];
+    const size_t first = rowStart[size_t(y0) + size_t(y)], end = rowStart[size_t(y0) + size_t(y) + 1];
+    // The run that holds x0: the last to start at or before it.
+    size_t k =
+        size_t(std::upper_bound(start.begin() + long(first), start.begin() + long(end), x0) - start.begin()) -
+        1;
+    for (int x = x0; x < x0 + w; ++k) {
+      const int next = std::min(x0 + w, k + 1 < end ? int(start[k + 1]) : width);
+      fill(pixel[k], to + (x - x0), next - x);
+      x = next;
     }
   }
+}
+
+void Runs::unpack(int x0, int y0, int w, int n, uint32_t* out, size_t stride) const {
+  each(x0, y0, w, n, out, stride, [](uint32_t p, uint32_t* d, int len) { std::fill_n(d, len, p); });
 }
 
 namespace {
@@ -118,29 +128,40 @@ uint32_t overPixel(uint32_t src, uint32_t dst) {
   return rb | ag << 8;
 }
 
+// `src` over `n` pixels from `d`: four at a time where SSE2 is there, with
+// the same arithmetic as overPixel (pixman's own SSE2 path).
+void overRun(uint32_t src, uint32_t* d, int n) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i s = _mm_set1_epi32(int(src));
+  const __m128i ia = _mm_set1_epi16(short(0xff - (src >> 24)));
+  const __m128i half = _mm_set1_epi16(0x80);
+  auto scale = [&](__m128i x) {  // 16-bit lanes: x * ia / 255, rounded
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, ia), half);
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  };
+  for (; n >= 4; n -= 4, d += 4) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    __m128i lo = scale(_mm_unpacklo_epi8(v, zero)), hi = scale(_mm_unpackhi_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_adds_epu8(_mm_packus_epi16(lo, hi), s));
+  }
+#endif
+  for (; n > 0; --n, ++d) *d = overPixel(src, *d);
+}
+
 }  // namespace
 
 void Runs::over(int x0, int y0, int w, int n, uint32_t* out, size_t stride) const {
-  for (int y = 0; y < n; ++y) {
-    uint32_t* to = out + size_t(y) * stride;
-    size_t k = rowStart[size_t(y0) + size_t(y)];
-    int x = 0;  // where run k starts
-    while (x + length[k] <= x0) x += length[k++];
-    for (int at = 0; at < w; ++k) {
-      const int take = std::min(w - at, x + length[k] - (x0 + at));
-      const uint32_t p = pixel[k];
-      if (p >> 24 == 0xff)
-        std::fill_n(to + at, take, p);
-      else if (p != 0)
-        for (uint32_t* d = to + at; d < to + at + take; ++d) *d = overPixel(p, *d);
-      at += take;
-      x += length[k];
-    }
-  }
+  each(x0, y0, w, n, out, stride, [](uint32_t p, uint32_t* d, int len) {
+    if (p >> 24 == 0xff)
+      std::fill_n(d, len, p);
+    else if (p != 0)
+      overRun(p, d, len);
+  });
 }
 
 size_t Runs::bytes() const {
-  return pixel.capacity() * sizeof(uint32_t) + length.capacity() * sizeof(uint16_t) +
+  return pixel.capacity() * sizeof(uint32_t) + start.capacity() * sizeof(uint16_t) +
          rowStart.capacity() * sizeof(uint32_t);
 }
 

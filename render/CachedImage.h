@@ -16,8 +16,9 @@ namespace render {
 // row: the panels are mostly flat colour, so a tenth of the bytes or less.
 struct Runs {
   std::vector<uint32_t> pixel;     // premultiplied ARGB of each run
-  std::vector<uint16_t> length;    // of each run, in pixels
+  std::vector<uint16_t> start;     // the column where each run starts
   std::vector<uint32_t> rowStart;  // each row's first run; one more at the end
+  int width = 0;
 
   // Appends `n` rows of `w` pixels, `stride` pixels apart.
   void append(const uint32_t* rows, int w, int n, size_t stride);
@@ -27,6 +28,11 @@ struct Runs {
   // it, to the bit; clear runs cost nothing and opaque ones a copy.
   void over(int x0, int y0, int w, int n, uint32_t* out, size_t stride) const;
   size_t bytes() const;
+
+ private:
+  // Calls fill(pixel, first pixel of `out`, count) for each run's part in the rectangle.
+  template <class Fill>
+  void each(int x0, int y0, int w, int n, uint32_t* out, size_t stride, Fill fill) const;
 };
 
 // Where its top-left pixel lies from the clip's origin, in image pixels.

@@ -24,8 +24,9 @@ constexpr int kLeastBandRows = 16;
 // A packed picture is drawn this many rows at a time at most.
 constexpr int kPackBandRows = 128;
 // On large screens (scale above 2) a picture of more bytes than this is
-// kept packed.
-constexpr size_t kPackAbove = size_t(1) << 20;
+// kept packed: the panels and buttons, not the blocks, which a burst
+// composites by the hundred.
+constexpr size_t kPackAbove = size_t(64) << 10;
 
 // Sizes `c` for the picture drawn at (sx, sy) and makes its (empty) image,
 // or its (empty) runs when `pack`.
@@ -82,7 +83,7 @@ void packRows(Cached& c, rt::PictureId id, double sx, double sy, int n) {
   if (c.rows == c.h) {
     c.packing = false;
     c.runs->pixel.shrink_to_fit();
-    c.runs->length.shrink_to_fit();
+    c.runs->start.shrink_to_fit();
     c.runs->rowStart.shrink_to_fit();
   }
 }
@@ -255,7 +256,8 @@ void PictureCache::evictUnused(uint64_t frame) {
 
 bool PictureCache::packs(rt::PictureId id) const {
   const assets::Bounds b = assets::bounds(id);
-  return (b.w * scale_ + 1) * (b.h * scale_ + 1) * 4 > double(packAbove_);
+  // Runs start at 16-bit columns.
+  return (b.w * scale_ + 1) * (b.h * scale_ + 1) * 4 > double(packAbove_) && b.w * scale_ < 65000;
 }
 
 bool PictureCache::holds(int id) const {

@@ -27,7 +27,6 @@ constexpr int kPitCount = 2;
 constexpr int kRows = 24;
 constexpr int kCols = 12;
 
-// Virtual-key codes the game tests.
 // How the help page names the keys that steer: the player may have keys of
 // their own (bipit.conf), and the page shows the keys in force.
 struct ControlKeys {
@@ -74,7 +73,7 @@ class Movie {
   void frame3Script();
   void startupScript();  // frame 4
 
-  // ---- Turn cycle (game/turn.cpp) -------------------------------------------
+  // ---- Turn cycle (game/cycle.cpp) -------------------------------------------
   void startGame(double arg = 0);
   void newFigs();
 
@@ -213,7 +212,7 @@ class Movie {
   // joined by "|", read once into topnames and topscores.
   Value topnames1, topscores1;
 
-  // -- Turn cycle (game/turn.cpp)
+  // -- Turn cycle (game/cycle.cpp)
   Num menust, gamest;  // the two values of gamestate: 1, the menu side; 2, a game
   Num gamestate;       // menust or gamest; unset while the title runs
   Num ispaused;        // 1 while a game is paused: the next spawn waits

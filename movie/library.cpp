@@ -9,7 +9,8 @@
 namespace movie {
 
 void Movie::defineLibrary() {
-  // Blocks: at rest on frame 1; sent to frame 3 they wait `t` frames, burst and go.
+  // Blocks: at rest on frame 1; sent to frame 3 they wait `t` frames, burst and go
+  // (explode() in game/clear.cpp sends them there).
   for (int c = 0; c < 9; ++c) {
     rt::Symbol& s = library.define(rt::numbered("k", c));
     s.frames.push_back(still(assets::blockPic(c, 1)));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assets/Art.h"
+#include "platform/Geometry.h"
 
 namespace assets::art {
 
@@ -390,7 +391,7 @@ void bubble(cairo_t* cr, double x, double y, double r) {
 }
 
 void drawBackground(cairo_t* cr) {
-  constexpr double W = 770, H = 564;
+  constexpr double W = geometry::kWindowWidth, H = geometry::kWindowHeight;
   cairo_rectangle(cr, 0, 0, W, H);
   cairo_clip(cr);
   cairo_pattern_t* water = cairo_pattern_create_linear(0, 0, 0, H);

@@ -371,7 +371,7 @@ TopTen joined(const Table& t) {
 void HostStrings::ScrambleScoreText() { scramble(ScoreText); }
 
 std::string scoreFilePath(const std::string& programPath) {
-  return programPath.substr(0, programPath.find_last_of('/') + 1) + "bipit.top";
+  return programPath.substr(0, programPath.find_last_of('/') + 1) + platform::kScoreFileName;
 }
 
 void loadScoreFile(FileSystem& fs, HostStrings& h) {

@@ -168,7 +168,11 @@ class Movie {
 
  private:
   void defineLibrary();  // movie/library.cpp: blocks, digits, bolts, listeners, the game screen
-  void definePanels();   // screens/panels.cpp: menu, help, game over, name entry, table, promotion
+  void defineAnimations();
+  void defineListeners();
+  void defineGameScreen();
+  void defineMainTimeline();
+  void definePanels();  // screens/panels.cpp: menu, help, game over, name entry, table, promotion
 };
 
 // The piece catalogue.

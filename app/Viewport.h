@@ -7,14 +7,16 @@
 #include <optional>
 #include <string>
 
+#include "platform/Geometry.h"
+
 namespace app {
 
 // The picture the window shows at scale 1: the stage and its spare column.
-constexpr int kPictureWidth = 770;
-constexpr int kPictureHeight = 564;
-constexpr int kStageWidth = 769;
+constexpr int kPictureWidth = geometry::kWindowWidth;
+constexpr int kPictureHeight = geometry::kWindowHeight;
+constexpr int kStageWidth = geometry::kStageWidth;
 // Where the outer corner of the window goes at scale 1.
-constexpr int kLeft = 230, kTop = 139;
+constexpr int kLeft = geometry::kWindowLeft, kTop = geometry::kWindowTop;
 
 struct Size {
   int w = 0, h = 0;

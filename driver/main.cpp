@@ -3,13 +3,31 @@
 
 #include <fstream>
 #include <iostream>
+#include <string_view>
 
 #include "driver/Scenario.h"
 
+namespace {
+
+void usage(std::ostream& to) {
+  to << "usage: bipit-driver [SCENARIO]\n"
+        "Runs the whole program with no window and no sound device from a scenario,\n"
+        "one command a line, read from the file SCENARIO or from standard input.\n\n"
+        "Commands:\n"
+     << driver::commandList(false) << "\nExtensions:\n"
+     << driver::commandList(true);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    usage(std::cout);
+    return 0;
+  }
   if (argc > 2) {
-    std::cerr << "usage: bipit-driver [SCENARIO]\n";
+    usage(std::cerr);
     return 2;
   }
   if (argc == 1) return driver::runScenario(std::cin, std::cout, std::cerr);

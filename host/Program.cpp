@@ -112,9 +112,6 @@ void Program::dispatch(const platform::Message& m) {
     case platform::WM_MBUTTONUP:
       p.mouseMove(m.x, m.y);
       break;
-    case platform::WM_CLOSE:
-      form_->Close();
-      break;
     default:
       break;
   }

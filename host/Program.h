@@ -10,6 +10,7 @@
 
 #include "host/Application.h"
 #include "platform/Display.h"
+#include "platform/Geometry.h"
 #include "platform/Messages.h"
 #include "platform/Platform.h"
 
@@ -25,7 +26,8 @@ namespace host {
 class TForm1;
 
 // The main form's caption, outer corner and client size: the window opens as this.
-inline constexpr platform::WindowSpec kMainForm{"Bipit", 230, 139, 770, 564};
+inline constexpr platform::WindowSpec kMainForm{"Bipit", geometry::kWindowLeft, geometry::kWindowTop,
+                                                geometry::kWindowWidth, geometry::kWindowHeight};
 
 class Program : private TApplication {
  public:

@@ -197,10 +197,9 @@ void store(FileSystem& fs, const std::string& path, const Bytes& b, const Made& 
     writeInPlace(fs, path, b, made);
 }
 
-// Splits the unscrambled ScoreText into the names, the scores and the flag;
-// false when it has not the shape of a table.
-bool parse(HostStrings& h) {
-  h.ScrambleScoreText();
+// Splits the plain ScoreText into the names, the scores and the flag; false
+// when it has not the shape of a table.
+bool parsePlain(HostStrings& h) {
   h.TopNamesText.clear();
   h.TopScoresText.clear();
   for (int entry = 0; entry < 10; ++entry) {
@@ -214,6 +213,12 @@ bool parse(HostStrings& h) {
   h.TopNamesText.pop_back();
   h.TopScoresText.pop_back();
   return h.ScoreText.size() == 1;
+}
+
+// As parsePlain, for a ScoreText as the file holds it.
+bool parse(HostStrings& h) {
+  h.ScrambleScoreText();
+  return parsePlain(h);
 }
 
 // Takes in a file's scrambled content when it is a table of valid size.
@@ -289,8 +294,7 @@ struct Table {
 std::optional<Table> tableOf(const std::u16string& plain) {
   HostStrings h;
   h.ScoreText = plain;
-  h.ScrambleScoreText();  // parse unscrambles
-  if (!parse(h)) return std::nullopt;
+  if (!parsePlain(h)) return std::nullopt;
   Table t{{}, h.ScoreText};
   size_t n = 0, s = 0;
   for (int r = 0; r < 10; ++r) {
@@ -367,7 +371,7 @@ TopTen joined(const Table& t) {
 void HostStrings::ScrambleScoreText() { scramble(ScoreText); }
 
 std::string scoreFilePath(const std::string& programPath) {
-  return programPath.substr(0, programPath.find_last_of('/') + 1) + "bipit.top";
+  return programPath.substr(0, programPath.find_last_of('/') + 1) + platform::kScoreFileName;
 }
 
 void loadScoreFile(FileSystem& fs, HostStrings& h) {

@@ -48,7 +48,7 @@ void TForm1::ApplicationEvents1Message(const platform::Message& Msg, bool& Handl
 void TForm1::Close() {
   TCloseAction action = TCloseAction::caHide;
   FormClose(action);
-  if (action != TCloseAction::caNone) app_.Terminate();
+  app_.Terminate();
 }
 
 }  // namespace host

@@ -62,6 +62,9 @@ class Pointer {
   virtual void setCursor(Cursor c) = 0;
 };
 
+// The score file's name, in whichever folder holds it.
+constexpr const char* kScoreFileName = "bipit.top";
+
 // The host's file operations, each reporting an operating-system error code
 // (0 for success) the way the score file's error table expects them.
 class FileSystem {

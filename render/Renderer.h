@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Display.h"
+#include "platform/Geometry.h"
 
 namespace rt {
 class Player;
@@ -17,8 +18,8 @@ class Player;
 
 namespace render {
 
-constexpr int kWindowWidth = 770;
-constexpr int kWindowHeight = 564;
+constexpr int kWindowWidth = geometry::kWindowWidth;
+constexpr int kWindowHeight = geometry::kWindowHeight;
 
 using Rect = platform::Rect;  // in image pixels
 

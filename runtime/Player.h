@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Geometry.h"
 #include "runtime/Button.h"
 #include "runtime/Clip.h"
 #include "runtime/Library.h"
@@ -34,8 +35,8 @@ struct Services;
 
 namespace rt {
 
-constexpr int kStageWidth = 769;
-constexpr int kStageHeight = 564;
+constexpr int kStageWidth = geometry::kStageWidth;
+constexpr int kStageHeight = geometry::kStageHeight;
 constexpr double kFrameRate = 19;
 // Timeline-placed objects sit below every depth a script can attach at.
 constexpr int kTimelineDepthBase = -16384;

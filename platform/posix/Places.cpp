@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "platform/Platform.h"
+
 namespace platform {
 
 namespace {

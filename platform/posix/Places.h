@@ -7,8 +7,6 @@
 
 namespace platform {
 
-constexpr const char* kScoreFileName = "bipit.top";
-
 // The user's home folder: HOME when it holds an absolute path, else the
 // user database's.
 std::string homeFolder();

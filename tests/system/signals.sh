@@ -9,10 +9,11 @@ build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
 
 . "$src/tests/system/lib/display.sh"
-need_tools Xvfb openbox xdotool xwininfo wmctrl
+need_tools Xvfb openbox xdotool xwininfo wmctrl import convert
+game=""
 fail() {
   echo "FAIL: $*"
-  [ -f "$game/out.log" ] && { echo "--- game output"; grep -v '^ALSA lib' "$game/out.log"; }
+  [ -n "$game" ] && [ -f "$game/out.log" ] && { echo "--- game output"; grep -v '^ALSA lib' "$game/out.log"; }
   exit 1
 }
 start_display
@@ -30,11 +31,11 @@ start_switched() {
   wid=$(main_window)
   until_ok 100 test -s "$game/bipit.top" || fail "no table written at start"
   cp "$game/bipit.top" "$game/first.top"
-  # The start-up script takes the table in a few frames after the window.
-  sleep 1
+  # The tick shows once the start-up script has taken the table in.
+  until_ok 100 sound_on || fail "the Sound button shows no tick"
   xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
   xdotool key --clearmodifiers s
-  sleep 0.3
+  until_ok 50 sound_off || fail "S did not switch the sound off"
 }
 # Waits for the game's end; sets $rc, the status as the shell tells it.
 ended() {

@@ -50,8 +50,10 @@ cp "$game/bipit.top" "$tmp/first.top"
 
 # The outer corner of the frame stands at (230, 139).
 until_ok 50 sh -c "xprop -id $wid _NET_FRAME_EXTENTS | grep -q '='" || fail "no frame extents"
+# shellcheck disable=SC2046 # four numbers
 set -- $(xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= *//; s/,/ /g')
 left=$1 top=$3
+# shellcheck disable=SC2046 # x, y, width and height
 set -- $(geometry)
 [ "$3 $4" = "770 564" ] || fail "client area is $3 x $4"
 [ "$(($1 - left)) $(($2 - top))" = "230 139" ] || fail "outer corner at $(($1 - left)), $(($2 - top))"
@@ -60,6 +62,7 @@ set -- $(geometry)
 wmctrl -i -r "$wid" -b add,maximized_vert,maximized_horz
 xdotool windowsize "$wid" 900 700
 sleep 1
+# shellcheck disable=SC2046 # x, y, width and height
 set -- $(geometry)
 [ "$3 $4" = "770 564" ] || fail "window took the size $3 x $4"
 

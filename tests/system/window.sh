@@ -68,11 +68,12 @@ set -- $(geometry)
 
 # Something is drawn.
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
-sleep 1
-import -window "$wid" "$tmp/shot1.png" || fail "no screenshot"
-bright=$(convert "$tmp/shot1.png" -colorspace Gray -format '%[fx:maxima]' info:)
-[ "$(awk "BEGIN{print ($bright > 0.2)}")" = 1 ] ||
-  fail "the window is black (brightest $bright)"
+drawn() {
+  import -window "$wid" "$tmp/shot1.png" || return 1
+  bright=$(convert "$tmp/shot1.png" -colorspace Gray -format '%[fx:maxima]' info:)
+  [ "$(awk "BEGIN{print ($bright > 0.2)}")" = 1 ]
+}
+until_ok 100 drawn || fail "the window is black (brightest ${bright:-unknown})"
 
 # The title's falling blocks are heard.
 sounding() { [ "$(od -An -v -td2 -w2 "$game/audio.raw" | awk '$1 != 0 {n++} END {print n + 0}')" -gt 1000 ]; }
@@ -80,8 +81,9 @@ until_ok 100 sounding || fail "no sound was played"
 
 # Keys reach the movie: S switches the sound off, everywhere it listens,
 # and the close writes the new setting into the last character of the file.
+until_ok 100 sound_on || fail "the Sound button shows no tick"
 xdotool key --clearmodifiers s
-sleep 0.3
+until_ok 50 sound_off || fail "S did not switch the sound off"
 # Steering keys of every kind on the way (repeats, Tab, arrows, Enter).
 xdotool key --delay 60 Return Left Right Up Down space Tab Escape
 sleep 0.5

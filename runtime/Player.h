@@ -157,6 +157,7 @@ class Player {
   }
   void removeClip(Clip* c);
   void placeObject(ClipRef parent, const Placement& pl);
+  bool keepsPlaced(const Clip& c, const Placement& pl) const;
   void enterFrame(Clip& c, int frame);
   void markHandlers(Clip& c);
 

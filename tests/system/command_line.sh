@@ -11,7 +11,7 @@ build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
 
 . "$src/tests/system/lib/display.sh"
-need_tools Xvfb
+need_tools Xvfb xdpyinfo
 fail() {
   echo "FAIL: $*"
   for f in "$tmp"/out "$tmp"/err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done
@@ -52,6 +52,7 @@ xvfb=$!
 pids="$pids $xvfb"
 until_ok 400 test -s "$tmp/display" || { echo "skip: Xvfb did not start"; exit 77; }
 live=:$(cat "$tmp/display")
+until_ok 400 env DISPLAY="$live" xdpyinfo || fail "the display $live does not answer"
 for args in "--bogus" "--scale=abc" "--scale=0.25" "--fullscreen --window" "extra"; do
   # shellcheck disable=SC2086 # one word an argument
   run env DISPLAY="$live" "$game" $args

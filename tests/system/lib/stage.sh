@@ -1,6 +1,9 @@
+# shellcheck shell=sh
 # Shared by the system tests of the window's scale and fullscreen: starting a
 # copy of the game, closing it, and comparing what it shows
 # with the driver's picture at the same density. Source it after display.sh.
+
+: "${tmp:?source display.sh first}" "${build:?set build first}"
 
 # Reports a failure with the output of the last copy started, and ends.
 game=$tmp/none
@@ -33,6 +36,7 @@ close_copy() {
 # The window's outer corner: its client corner less the frame's left and top.
 outer_corner() {
   until_ok 50 sh -c "xprop -id $1 _NET_FRAME_EXTENTS | grep -q '='" || fail "no frame extents"
+  # shellcheck disable=SC2046 # four numbers
   set -- "$1" $(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= *//; s/,/ /g')
   xwininfo -id "$1" | awk -v l="$2" -v t="$4" '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
     END{print x - l, y - t}'

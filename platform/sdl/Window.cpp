@@ -19,6 +19,8 @@ namespace {
 
 // Without a window manager no frame size ever comes; stop waiting after this.
 constexpr uint64_t kPlaceWaitMs = 2000;
+// How often the window's place is asked of the server while it is windowed.
+constexpr uint64_t kNoteEveryMs = 500;
 
 struct X11 {
   Display* display = nullptr;
@@ -155,8 +157,26 @@ bool MainWindow::x11Fullscreen(bool& on) const {
 
 bool MainWindow::fullscreen() const { return fullscreen_; }
 
+SDL_Point MainWindow::position() const {
+  // Some window managers (i3) move a window without telling it: ask the server.
+  if (X11 x = x11Of(window_); x.display) {
+    int rx = 0, ry = 0;
+    ::Window child = 0;
+    if (XTranslateCoordinates(x.display, x.window, DefaultRootWindow(x.display), 0, 0, &rx, &ry, &child))
+      return {rx, ry};
+  }
+  SDL_Point p{};
+  SDL_GetWindowPosition(window_, &p.x, &p.y);
+  return p;
+}
+
 void MainWindow::setFullscreen(bool on) {
-  if (on) noteWindowed();
+  if (on) {
+    // Where it stands now is where it goes back to, even before the window
+    // manager has told its frame.
+    settled_ = shown_;
+    noteWindowed(true);
+  }
   // SDL loosens the fixed size before it asks, so that every window manager
   // (mutter too) and compositor grants it.
   if (on != ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0)) {
@@ -180,17 +200,26 @@ void MainWindow::setFullscreen(bool on) {
   XFlush(x.display);
 }
 
-void MainWindow::noteWindowed() {
+void MainWindow::noteWindowed(bool exactly) {
   if (!shown_ || !settled_ || fullscreen_ || restoreUntil_ ||
       (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN))
     return;
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  // A fixed window at another size is tiled: its place is the window manager's.
-  if (!resizable_ && (w != width_ || h != height_)) return;
-  SDL_Point at{};
-  SDL_GetWindowPosition(window_, &at.x, &at.y);
-  windowedAt_ = at;
+  // A fixed window that keeps another size is tiled: its size and place are
+  // the window manager's, and so they are after fullscreen. (The window
+  // manager's own fullscreen may show its size before its state.)
+  const uint64_t now = SDL_GetTicks64();
+  if (!resizable_ && (w != width_ || h != height_)) {
+    if (!foreignSince_) foreignSince_ = now;
+    if (now - foreignSince_ > kNoteEveryMs) windowedAt_.reset();
+    return;
+  }
+  foreignSince_ = 0;
+  // The server is asked twice a second at most: the loop calls this often.
+  if (!exactly && windowedAt_ && now - notedAt_ < kNoteEveryMs) return;
+  notedAt_ = now;
+  windowedAt_ = position();
   windowedW_ = w;
   windowedH_ = h;
 }
@@ -199,14 +228,14 @@ void MainWindow::keepPlace() {
   if (!shown_ || fullscreen_) return;
   if (restoreUntil_) {
     // Back from fullscreen: where the window stood before, once the window
-    // manager has given it its size again.
-    int x = 0, y = 0, w = 0, h = 0;
-    SDL_GetWindowPosition(window_, &x, &y);
+    // manager has given it its size again, and for a while after (some put
+    // it back at its first place a little later).
+    int w = 0, h = 0;
+    const auto [x, y] = position();
     SDL_GetWindowSize(window_, &w, &h);
-    const bool back = !windowedAt_ || (x == windowedAt_->x && y == windowedAt_->y);
-    if (windowedAt_ && !back && w == windowedW_ && h == windowedH_)
+    if (windowedAt_ && (x != windowedAt_->x || y != windowedAt_->y) && w == windowedW_ && h == windowedH_)
       SDL_SetWindowPosition(window_, windowedAt_->x, windowedAt_->y);
-    if ((back && w == windowedW_ && h == windowedH_) || SDL_GetTicks64() > restoreUntil_) restoreUntil_ = 0;
+    if (SDL_GetTicks64() > restoreUntil_) restoreUntil_ = 0;
     return;
   }
   if (settled_) {
@@ -234,15 +263,16 @@ bool MainWindow::refreshState() {
   bool on = sdlOn;
   x11Fullscreen(on);  // the window manager's word, where it has one
   if (on == fullscreen_) return false;
+  if (on) noteWindowed(true);
   fullscreen_ = on;
+  settled_ = settled_ || shown_;
   // The window manager may change it by itself (its menu, wmctrl): SDL is
   // kept in step, so that it loosens and restores the fixed size.
   if (on != sdlOn) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  if (!on) {
-    if (windowedAt_)
-      SDL_SetWindowSize(window_, windowedW_, windowedH_);
-    else if (!resizable_)
-      SDL_SetWindowSize(window_, width_, height_);
+  // A tiled window is left to the window manager: asking for a size it
+  // refuses would leave SDL with a size the window does not have.
+  if (!on && windowedAt_) {
+    SDL_SetWindowSize(window_, windowedW_, windowedH_);
     restoreUntil_ = SDL_GetTicks64() + kPlaceWaitMs;
   }
   return true;

@@ -92,8 +92,11 @@ class MainWindow {
   bool refreshState();
   // Places the window anew once the frame is known.
   void replace();
-  // Notes where the window stands while it has its own size, for after fullscreen.
-  void noteWindowed();
+  // Notes where the window stands while it has its own size, for after
+  // fullscreen; `exactly`: now, not as last noted.
+  void noteWindowed(bool exactly = false);
+  // The client area's corner on the screen, in units.
+  SDL_Point position() const;
   WindowSpec spec_;
   bool resizable_;
   SDL_Window* window_ = nullptr;
@@ -109,6 +112,8 @@ class MainWindow {
   // put it back there.
   std::optional<SDL_Point> windowedAt_;
   int windowedW_ = 0, windowedH_ = 0;
+  uint64_t notedAt_ = 0;
+  uint64_t foreignSince_ = 0;  // when the window was first seen at a size not its own
   uint64_t restoreUntil_ = 0;
 };
 

@@ -234,6 +234,28 @@ size_of() {
   h=$(xwininfo -id "$1" | awk '/Height:/{print $2}')
 }
 
+# With [window] resizable=true the player's sizes are taken: maximised, then
+# dragged to a size of no step; the same layout as a tile's. Ends with the
+# window closed.
+resizable_checks() {
+  close_copy "$wid"
+  mkdir -p "$tmp/conf/bipit"
+  printf '[window]\nresizable=true\n' >"$tmp/conf/bipit/bipit.conf"
+  start_copy "$name-resizable" ./bipit
+  until_ok 200 main_window || fail "$name: resizable: no window of 770 x 564"
+  wid=$(main_window)
+  wmctrl -i -r "$wid" -b add,maximized_vert,maximized_horz
+  until_ok 100 sh -c "! xwininfo -id $wid | grep -q 'Width: 770\$'" || fail "$name: resizable: maximise refused"
+  sleep 0.3
+  size_of "$wid"
+  shows_menu "$wid" stepped "$w" "$h" 0 0 "$name: resizable, maximised ($w x $h)"
+  wmctrl -i -r "$wid" -b remove,maximized_vert,maximized_horz
+  xdotool windowsize "$wid" 900 700
+  until_ok 100 window_sized 900 700 || fail "$name: resizable: the window did not take 900 x 700"
+  shows_menu "$wid" stepped 900 700 0 0 "$name: resizable, 900 x 700"
+  rm "$tmp/conf/bipit/bipit.conf"
+}
+
 # The Pause button of window $1 (its client area at ($2, $3), scale $4) into $5.
 pause_button() {
   import -window "$1" "$tmp/now.png" &&
@@ -292,7 +314,9 @@ try_desktop() {
     xdotool mousemove 5 5
     focus_away=x11_focus_away
     focus_checks "$wid" 0 0 1
-    if [ "$name" = i3 ]; then
+    if [ "$name" = openbox ]; then
+      resizable_checks
+    elif [ "$name" = i3 ]; then
       # The menu again, for the tiled pictures.
       close_copy "$wid"
       start_copy "$name-tiled" ./bipit
@@ -312,6 +336,12 @@ wayland_checks() {
   ow=$((1024 * scale))
   oh=$((800 * scale))
   xdotool windowfocus --sync "$out" 2>/dev/null
+  # Without any GL (no EGL vendor) nothing can draw into a Wayland window:
+  # an error and status 1, never an invisible game.
+  start_copy "$name-no-gl" WAYLAND_DISPLAY=wl DISPLAY= __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent ./bipit
+  until_ok 150 test -s "$game/rc" || fail "$name: without GL the game ran on, invisible"
+  [ "$(cat "$game/rc")" = 1 ] || fail "$name: without GL: status $(cat "$game/rc"), not 1"
+  grep -q '^bipit: cannot .* window' "$game/out.log" || fail "$name: without GL: no line saying why"
   # The pointer on the panel, away from its launchers and their tips.
   xdotool mousemove --window "$out" $((ow / 2)) 5
   start_copy "$name" WAYLAND_DISPLAY=wl DISPLAY= ./bipit

@@ -117,6 +117,7 @@ Preferences PreferencesFile::load() {
       warn(path_, "[window] scale: " + std::to_string(scale) + " is no scale; the desktop's is used");
   }
   read(k, path_, kWindow, "fullscreen", p.fullscreen, g_key_file_get_boolean);
+  read(k, path_, kWindow, "resizable", p.resizable, g_key_file_get_boolean);
   read(k, path_, kGame, "pause-on-focus-loss", p.pauseOnFocusLoss, g_key_file_get_boolean);
   readLevel(k, path_, "music", p.musicVolume);
   readLevel(k, path_, "effects", p.effectsVolume);
@@ -131,6 +132,7 @@ bool PreferencesFile::save(const Preferences& p) {
   else
     g_key_file_remove_key(k, kWindow, "scale", nullptr);
   g_key_file_set_boolean(k, kWindow, "fullscreen", p.fullscreen);
+  g_key_file_set_boolean(k, kWindow, "resizable", p.resizable);
   g_key_file_set_boolean(k, kGame, "pause-on-focus-loss", p.pauseOnFocusLoss);
   g_key_file_set_integer(k, kSound, "music", p.musicVolume);
   g_key_file_set_integer(k, kSound, "effects", p.effectsVolume);

@@ -5,6 +5,7 @@
 //   [window]
 //   scale=1.5        absent: the desktop's own density
 //   fullscreen=false
+//   resizable=false  true: the window takes any size, maximise included
 //   [game]
 //   pause-on-focus-loss=true
 //   [sound]
@@ -35,6 +36,7 @@ struct Preferences {
   // The [keys] lines in the file's order: a game key and the keys for it.
   // The game never writes them; a save keeps them as they are.
   std::vector<std::pair<std::string, std::vector<std::string>>> keys;
+  bool resizable = false;  // [window]: the window dragged to any size, maximised
 };
 
 // The scales a window can be given: quarter steps in this range.

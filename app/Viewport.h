@@ -61,5 +61,12 @@ struct Viewport {
 Viewport windowed(double scale);
 // The picture scaled uniformly to the largest size that fits `window`, centred.
 Viewport fitted(Size window);
+// The picture at the largest quarter step that fits `window` (never below the
+// smallest scale), centred: a window of a size the program did not ask for.
+Viewport steppedFit(Size window);
+// Where the stage stands in a window of `window` pixels: fitted in
+// fullscreen, at `scale` in its corner while the window has the size asked
+// for, else at the largest quarter step that fits.
+Viewport laidOut(bool fullscreen, Size window, double scale);
 
 }  // namespace app

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <string>
 
 namespace platform::sdl {
 
@@ -42,8 +44,13 @@ void pixelRect(cairo_t* cr, double x, double y, double w, double h) {
 
 }  // namespace
 
-SdlDialogs::~SdlDialogs() {
+SdlDialogs::~SdlDialogs() { close(); }
+
+void SdlDialogs::close() {
+  pixels_.reset();
   if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  id_ = 0;
 }
 
 void SdlDialogs::show(const std::string& caption, const std::string& text, DialogIcon icon) {
@@ -80,8 +87,15 @@ void SdlDialogs::openNext() {
   window_ = SDL_CreateWindow(box_.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
                              height_, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SKIP_TASKBAR);
   SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_NORMAL");
+  std::string why = window_ ? "" : SDL_GetError();
+  if (window_) try {
+      pixels_.emplace(window_);
+    } catch (const std::exception& e) {
+      why = e.what();
+      close();
+    }
   if (!window_) {
-    std::fprintf(stderr, "bipit: cannot show the message \"%s\": %s\n", box_.text.c_str(), SDL_GetError());
+    std::fprintf(stderr, "bipit: cannot show the message \"%s\": %s\n", box_.text.c_str(), why.c_str());
     openNext();
     return;
   }
@@ -94,9 +108,7 @@ void SdlDialogs::openNext() {
 }
 
 void SdlDialogs::dismiss() {
-  SDL_DestroyWindow(window_);
-  window_ = nullptr;
-  id_ = 0;
+  close();
   openNext();
   if (!window_) {
     SDL_RaiseWindow(owner_);
@@ -174,9 +186,9 @@ bool SdlDialogs::handle(const SDL_Event& e) {
 }
 
 void SdlDialogs::paint() {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (!surface) return;
-  const int pw = surface->w, ph = surface->h;
+  const SDL_Point size = pixels_->size();
+  const int pw = size.x, ph = size.y;
+  if (pw <= 0 || ph <= 0) return;
   const double s = double(pw) / width_;
 
   cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph);
@@ -235,11 +247,16 @@ void SdlDialogs::paint() {
 
   cairo_destroy(cr);
   cairo_surface_flush(image);
-  SDL_ConvertPixels(pw, ph, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(image),
-                    cairo_image_surface_get_stride(image), surface->format->format, surface->pixels,
-                    surface->pitch);
+  const uint8_t* data = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  if (SDL_Surface* surface = pixels_->surface()) {
+    SDL_ConvertPixels(pw, ph, SDL_PIXELFORMAT_ARGB8888, data, stride, surface->format->format,
+                      surface->pixels, surface->pitch);
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    pixels_->showTexture(data, pw, ph, stride, SDL_Point{0, 0}, {}, true);
+  }
   cairo_surface_destroy(image);
-  SDL_UpdateWindowSurface(window_);
 }
 
 }  // namespace platform::sdl

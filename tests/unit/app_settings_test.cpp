@@ -294,6 +294,30 @@ TEST_F(SettingsFile, SoundLevelsAndOwnKeysAreKeptAcrossRuns) {
   EXPECT_TRUE(next.fullscreen);
 }
 
+// A window of any size is the player's choice: off unless the file says so,
+// a value that is no boolean leaves it off with a line, and a save keeps it.
+TEST_F(SettingsFile, ResizableIsReadOnlyAsABooleanAndKept) {
+  struct Case {
+    std::string text;
+    bool resizable, complains;
+  };
+  for (const Case& c : {Case{"", false, false}, Case{"[window]\nresizable=true\n", true, false},
+                        Case{"[window]\nresizable=false\n", false, false},
+                        Case{"[window]\nresizable=sometimes\n", false, true}}) {
+    put(c.text);
+    std::string err;
+    EXPECT_EQ(load(err).resizable, c.resizable) << c.text;
+    EXPECT_EQ(err.find("resizable") != std::string::npos, c.complains) << c.text << err;
+  }
+  put("[window]\nresizable=true\n");
+  PreferencesFile f(conf);
+  Preferences p = f.load();
+  p.fullscreen = true;
+  ASSERT_TRUE(f.save(p));
+  std::string err;
+  EXPECT_TRUE(load(err).resizable);
+}
+
 TEST_F(SettingsFile, ALevelOutOfRangeGivesItsDefaultWithALine) {
   struct Case {
     std::string text;

@@ -13,6 +13,7 @@
 
 #include "app/ComposeCache.h"
 #include "app/StartTimes.h"
+#include "assets/Icon.h"
 #include "host/Program.h"
 #include "platform/posix/Signals.h"
 #include "platform/sdl/Display.h"
@@ -83,6 +84,13 @@ SdlLibrary::SdlLibrary() {
 }
 
 SdlLibrary::~SdlLibrary() { SDL_Quit(); }
+
+// The icon's pictures, as the window takes them.
+static std::vector<platform::sdl::IconImage> iconSizes() {
+  std::vector<platform::sdl::IconImage> sizes;
+  for (const assets::IconPixels& p : assets::iconPictures()) sizes.push_back({p.width, p.height, p.rgba});
+  return sizes;
+}
 
 // The form declares the window; the renderer draws a picture of that size.
 static_assert(host::kMainForm.width == render::kWindowWidth &&
@@ -215,6 +223,7 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
     return;
   }
   if (e.type == sdl_.wakeEvent) return;  // a sound ended; the next frame reports it
+  if (sound_.handle(e)) return;
   if (e.type == SDL_SYSWMEVENT) {
     if (window_.handleX11(e)) layOut(program);
     return;
@@ -334,7 +343,7 @@ void SdlApp::run(host::Program& program) {
       soundOpened = true;
       sound_.openDevice();
       startTimes::mark("sound device");
-      window_.setIcon();
+      window_.setIcon(iconSizes());
       startTimes::mark("icon");
       continue;
     }
@@ -349,6 +358,7 @@ void SdlApp::run(host::Program& program) {
       finishStart();
       continue;
     }
+    sound_.retry(now);
     std::vector<platform::Message> repeats;
     if (pads_) pads_->repeat(now, repeats);
     deliver(repeats, program);

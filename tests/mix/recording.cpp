@@ -8,9 +8,11 @@
 // The movie's clock follows the audio stream: each frame waits until the
 // mixer has mixed up to the frame's time, so events land where they would in
 // a real run. SDL_DISKAUDIODELAY lets the device run faster than real time.
+// The device runs on its own thread, and on a busy machine it may run ahead
+// of the movie; so a stop is marked where it reached the stream, under the
+// device's lock, not where the script asked for it.
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,12 +31,14 @@
 
 #include "driver/Scenario.h"
 #include "platform/sdl/Sound.h"
+#include "tests/unit/Recordings.h"
 #include "tests/unit/sound_analysis.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using soundtest::db;
+using soundtest::recording;
 
 constexpr int kRate = 22050;
 
@@ -43,9 +47,7 @@ std::atomic<long> mixed{0};
 std::atomic<float> loudestBeforeLimiter{0};
 std::atomic<long> limited{0};  // samples the limiter had to bring down
 
-void watchMix(int, void* stream, int len, void*) {
-  const auto* x = static_cast<const float*>(stream);
-  const int n = len / int(sizeof(float));
+void watchMix(const float* x, int n, void*) {
   float top = loudestBeforeLimiter.load();
   long over = 0;
   for (int i = 0; i < n; ++i) {
@@ -59,26 +61,36 @@ void watchMix(int, void* stream, int len, void*) {
 
 double mixedMs() { return mixed.load() * 1000.0 / kRate; }
 
-// The device under test, with the starts and ends the movie saw counted.
+// The device under test, with the starts and ends the movie saw counted and
+// where in the stream each stop begins.
 class Counting : public platform::SoundDevice {
  public:
-  explicit Counting(platform::SoundDevice& d) : d_(d) {}
-  int play(const std::string& linkage) override {
-    ++starts[linkage];
-    int token = d_.play(linkage);
-    if (token) names_[token] = linkage;
+  explicit Counting(platform::sdl::SdlSound& d) : d_(d) {}
+  int play(const platform::Wave& wave) override {
+    const std::string name(wave.name);
+    ++starts[name];
+    int token = d_.play(wave);
+    if (token) names_[token] = name;
     return token;
   }
-  void stopAll() override { d_.stopAll(); }
+  void stopAll() override {
+    // Held, the device mixes nothing more until the stop is in place: its
+    // fade begins right at the mixed count.
+    SDL_LockAudioDevice(d_.device());
+    stopsMs.push_back(mixedMs());
+    d_.stopAll();
+    SDL_UnlockAudioDevice(d_.device());
+  }
   std::vector<int> takeFinished() override {
     std::vector<int> done = d_.takeFinished();
     for (int t : done) ++ends[names_[t]];
     return done;
   }
   std::map<std::string, int> starts, ends;
+  std::vector<double> stopsMs;
 
  private:
-  platform::SoundDevice& d_;
+  platform::sdl::SdlSound& d_;
   std::map<int, std::string> names_;
 };
 
@@ -166,14 +178,12 @@ void recordInto(Recording& r, F&& play) {
       r.error = std::string("no disk audio device: ") + SDL_GetError();
       return;
     }
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
-    if (rate != kRate || format != AUDIO_F32SYS || channels != 1) {
-      r.error = "the device is not 22050 Hz mono float";
+    const SDL_AudioSpec& spec = sound.spec();
+    if (spec.freq != kRate || spec.format != AUDIO_S16SYS || spec.channels != 1) {
+      r.error = "the device is not 22050 Hz mono 16 bit";
       return;
     }
-    Mix_RegisterEffect(MIX_CHANNEL_POST, watchMix, nullptr, nullptr);
+    sound.setTap(watchMix, nullptr);
     play(sound);
     // Let the last buffers through.
     waitForMixed(mixedMs() + 200);
@@ -183,8 +193,10 @@ void recordInto(Recording& r, F&& play) {
   std::ifstream in(file, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   fs::remove(file);
-  r.x.resize(bytes.size() / sizeof(float));
-  std::memcpy(r.x.data(), bytes.data(), r.x.size() * sizeof(float));
+  std::vector<int16_t> samples(bytes.size() / sizeof(int16_t));
+  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(int16_t));
+  r.x.resize(samples.size());
+  std::transform(samples.begin(), samples.end(), r.x.begin(), [](int16_t v) { return v / 32768.0f; });
 }
 
 Recording record() {
@@ -212,6 +224,12 @@ Recording record() {
       r.error = "the script did not run: " + out.str() + err.str();
     r.starts = counting.starts;
     r.ends = counting.ends;
+    // The switch-off as the stream has it: the first stop after the script's mark.
+    auto stop = std::lower_bound(counting.stopsMs.begin(), counting.stopsMs.end(), r.marks["switch-off"]);
+    if (stop == counting.stopsMs.end())
+      r.error = "the sound was not switched off";
+    else
+      r.marks["switch-off"] = *stop;
   });
   if (r.error.empty() && r.x.size() < size_t(r.marks["promo-end"] * kRate / 1000))
     r.error = "the recording is short";
@@ -244,12 +262,12 @@ TEST(MixLevels, MusicAndEffectsFollowTheirLevels) {
     recordInto(r, [&](platform::sdl::SdlSound& sound) {
       sound.setLevels(c.levels);
       r.marks["music"] = mixedMs();
-      sound.play("props070snd");
+      sound.play(recording("props070snd"));
       waitForMixed(r.marks["music"] + 1000);
       sound.stopAll();
       waitForMixed(mixedMs() + 100);
       r.marks["effects"] = mixedMs();
-      sound.play("cannonsnd");
+      sound.play(recording("cannonsnd"));
       waitForMixed(r.marks["effects"] + 1000);
       r.marks["end"] = mixedMs();
     });
@@ -274,8 +292,8 @@ TEST(MixLevels, MusicAndEffectsFollowTheirLevels) {
   Recording r;
   recordInto(r, [&](platform::sdl::SdlSound& sound) {
     sound.setLevels({0, 0});
-    sound.play("props070snd");
-    sound.play("cannonsnd");
+    sound.play(recording("props070snd"));
+    sound.play(recording("cannonsnd"));
     waitForMixed(500);
   });
   ASSERT_EQ(r.error, "");

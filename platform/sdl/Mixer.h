@@ -3,8 +3,8 @@
 // 16-bit samples where they lie, at their level and with a stop's fade,
 // summed in floating point; a limiter on the sum keeps it under full scale,
 // and the output is 16 bit again. SdlSound runs it in SDL's audio callback
-// and changes it only under the device's lock; nothing here allocates while
-// mixing.
+// and changes it only under a lock it shares with the callback; nothing here
+// allocates while mixing.
 
 #include <cstdint>
 #include <vector>

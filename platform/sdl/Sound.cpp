@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 
 namespace platform::sdl {
 
@@ -65,13 +66,22 @@ SdlSound::~SdlSound() {
 
 void SdlSound::callback(void* self, Uint8* stream, int len) {
   auto* s = static_cast<SdlSound*>(self);
-  const size_t before = s->mixer_->reports();
-  s->mixer_->mix(reinterpret_cast<int16_t*>(stream), len / int(sizeof(int16_t)));
-  if (s->mixer_->reports() > before) {
+  bool reported = false;
+  Pace pace = nullptr;
+  void* user = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(s->mix_);
+    const size_t before = s->mixer_->reports();
+    s->mixer_->mix(reinterpret_cast<int16_t*>(stream), len / int(sizeof(int16_t)));
+    reported = s->mixer_->reports() > before;
+    pace = s->pace_, user = s->paceUser_;
+  }
+  if (reported) {
     SDL_Event e{};
     e.type = s->wakeEvent_;
     SDL_PushEvent(&e);
   }
+  if (pace) pace(user);
 }
 
 void SdlSound::openDevice() {
@@ -145,16 +155,20 @@ float SdlSound::gainOf(SoundRole role) const {
 
 void SdlSound::setLevels(SoundLevels levels) {
   levels_ = levels;
-  if (device_ != 0) SDL_LockAudioDevice(device_);
+  std::lock_guard<std::mutex> lock(mix_);
   for (int i = 0; i < kChannels; ++i)
     if (mixer_->playing(i)) mixer_->setGain(i, gainOf(channels_[size_t(i)].role));
-  if (device_ != 0) SDL_UnlockAudioDevice(device_);
 }
 
 void SdlSound::setTap(Mixer::Tap tap, void* user) {
-  if (device_ != 0) SDL_LockAudioDevice(device_);
+  std::lock_guard<std::mutex> lock(mix_);
   mixer_->setTap(tap, user);
-  if (device_ != 0) SDL_UnlockAudioDevice(device_);
+}
+
+void SdlSound::setPace(Pace pace, void* user) {
+  std::lock_guard<std::mutex> lock(mix_);
+  pace_ = pace;
+  paceUser_ = user;
 }
 
 int SdlSound::newToken() {
@@ -176,7 +190,7 @@ int SdlSound::play(const Wave& wave) {
       }
   }
 
-  SDL_LockAudioDevice(device_);
+  std::unique_lock<std::mutex> lock(mix_);
   const long moment = mixer_->passes();
   auto t = std::find_if(together_.begin(), together_.end(),
                         [&](const Together& g) { return g.wave == wave.samples.data(); });
@@ -186,17 +200,14 @@ int SdlSound::play(const Wave& wave) {
   if (t->playing > 0 && std::lround(std::sqrt(double(t->started))) <= t->playing) {
     Channel& ride = channels_[size_t(t->channel)];
     if (ride.busy && !ride.fading && !ride.tokens.empty()) {
-      SDL_UnlockAudioDevice(device_);
       ride.tokens.push_back(newToken());
       return ride.tokens.back();
     }
   }
   auto free = std::find_if(channels_.begin(), channels_.end(), [](const Channel& c) { return !c.busy; });
-  if (free == channels_.end() || !mixer_->start(int(free - channels_.begin()), wave, gainOf(wave.role))) {
-    SDL_UnlockAudioDevice(device_);
+  if (free == channels_.end() || !mixer_->start(int(free - channels_.begin()), wave, gainOf(wave.role)))
     return 0;
-  }
-  SDL_UnlockAudioDevice(device_);
+  lock.unlock();
   ++t->playing;
   t->channel = int(free - channels_.begin());
   if (paused_) {
@@ -211,9 +222,8 @@ void SdlSound::fade(size_t channel) {
   Channel& c = channels_[channel];
   if (!c.busy || c.fading) return;
   c.fading = true;
-  SDL_LockAudioDevice(device_);
+  std::lock_guard<std::mutex> lock(mix_);
   mixer_->fade(int(channel), kRate * kFadeMs / 1000);
-  SDL_UnlockAudioDevice(device_);
 }
 
 void SdlSound::stopAll() {
@@ -256,9 +266,10 @@ std::vector<int> SdlSound::takeFinished() {
   std::vector<int> tokens;
   if (device_ == 0) return tokens;
   endUnclaimedRepeats();
-  SDL_LockAudioDevice(device_);
-  mixer_->takeReports(reports_);
-  SDL_UnlockAudioDevice(device_);
+  {
+    std::lock_guard<std::mutex> lock(mix_);
+    mixer_->takeReports(reports_);
+  }
   for (const Mixer::Report& r : reports_) {
     Channel& c = channels_[size_t(r.voice)];
     if (!c.busy) continue;

@@ -20,6 +20,7 @@
 #include <SDL2/SDL_stdinc.h>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -72,6 +73,11 @@ class SdlSound final : public SoundDevice {
   void setLevels(SoundLevels levels);
   // Sees the mix before the limiter, on the audio thread (measurements).
   void setTap(Mixer::Tap tap, void* user);
+  // Called on the audio thread after each pass of the mix, outside the lock
+  // the main thread takes: a recording whose movie follows the stream holds
+  // the stream there until the movie has caught up.
+  using Pace = void (*)(void* user);
+  void setPace(Pace pace, void* user);
 
   static constexpr int kRate = 22050;
   // How long a stop takes to fade out.
@@ -120,7 +126,13 @@ class SdlSound final : public SoundDevice {
   SDL_AudioSpec spec_{};
   double lastTry_ = -1;  // the clock at the last retry, -1: not counted yet
   bool retrySoon_ = false;
-  std::unique_ptr<Mixer> mixer_;  // the callback's, under the device's lock
+  // The mixer, the pace and what the callback reads of them, under mix_:
+  // SDL's own lock of the device is never taken here, so that nothing the
+  // main thread does waits on a callback held by its pace.
+  std::mutex mix_;
+  std::unique_ptr<Mixer> mixer_;
+  Pace pace_ = nullptr;
+  void* paceUser_ = nullptr;
   std::vector<Channel> channels_;
   std::vector<Together> together_;
   std::vector<Mixer::Report> reports_;

@@ -8,9 +8,10 @@
 // The movie's clock follows the audio stream: each frame waits until the
 // mixer has mixed up to the frame's time, so events land where they would in
 // a real run. SDL_DISKAUDIODELAY lets the device run faster than real time.
-// The device runs on its own thread, and on a busy machine it may run ahead
-// of the movie; so a stop is marked where it reached the stream, under the
-// device's lock, not where the script asked for it.
+// The stream in turn waits for the movie: the device's thread may not mix
+// past a frame's time before the movie has run that frame, so that on a busy
+// machine too every start and stop lands where it lands on an idle one, and
+// the recording is the same in every run.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -61,8 +62,23 @@ void watchMix(const float* x, int n, void*) {
 
 double mixedMs() { return mixed.load() * 1000.0 / kRate; }
 
-// The device under test, with the starts and ends the movie saw counted and
-// where in the stream each stop begins.
+// The frame the movie waits for, in ms of the stream; while the stream has
+// reached it, the audio thread waits after its pass. Infinite: free running.
+std::atomic<double> movieWaitsFor{HUGE_VAL};
+std::atomic<bool> heldTooLong{false};
+
+void waitForMovie(void*) {
+  const double end = mixedMs();
+  for (int waited = 0; movieWaitsFor.load() <= end; ++waited) {
+    if (waited == 10000) {  // a movie that stopped following: fail, rather than hang
+      heldTooLong = true;
+      return;
+    }
+    SDL_Delay(1);
+  }
+}
+
+// The device under test, with the starts and ends the movie saw counted.
 class Counting : public platform::SoundDevice {
  public:
   explicit Counting(platform::sdl::SdlSound& d) : d_(d) {}
@@ -73,21 +89,13 @@ class Counting : public platform::SoundDevice {
     if (token) names_[token] = name;
     return token;
   }
-  void stopAll() override {
-    // Held, the device mixes nothing more until the stop is in place: its
-    // fade begins right at the mixed count.
-    SDL_LockAudioDevice(d_.device());
-    stopsMs.push_back(mixedMs());
-    d_.stopAll();
-    SDL_UnlockAudioDevice(d_.device());
-  }
+  void stopAll() override { d_.stopAll(); }
   std::vector<int> takeFinished() override {
     std::vector<int> done = d_.takeFinished();
     for (int t : done) ++ends[names_[t]];
     return done;
   }
   std::map<std::string, int> starts, ends;
-  std::vector<double> stopsMs;
 
  private:
   platform::sdl::SdlSound& d_;
@@ -161,9 +169,10 @@ void waitForMixed(double ms) {
 }
 
 // Runs `play` on a sound device whose output goes to a file, then reads the
-// file into `r.x`; `r.error` says what went wrong.
+// file into `r.x`; `r.error` says what went wrong. `paced`: the stream waits
+// for the movie (movieWaitsFor) from its first sample.
 template <class F>
-void recordInto(Recording& r, F&& play) {
+void recordInto(Recording& r, F&& play, bool paced = false) {
   const fs::path file = fs::temp_directory_path() / ("bipit-mix-" + std::to_string(::getpid()) + ".raw");
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
@@ -171,9 +180,14 @@ void recordInto(Recording& r, F&& play) {
   mixed = 0;
   loudestBeforeLimiter = 0;
   limited = 0;
+  movieWaitsFor = paced ? 0 : HUGE_VAL;
+  heldTooLong = false;
   {
     // Never paused: the movie's clock here is the mixed stream.
-    platform::sdl::SdlSound sound(SDL_RegisterEvents(1), false);
+    platform::sdl::SdlSound sound(SDL_RegisterEvents(1), false, platform::sdl::SdlSound::Opening::Later);
+    sound.setTap(watchMix, nullptr);
+    if (paced) sound.setPace(waitForMovie, nullptr);
+    sound.openDevice();
     if (!sound.open()) {
       r.error = std::string("no disk audio device: ") + SDL_GetError();
       return;
@@ -183,8 +197,9 @@ void recordInto(Recording& r, F&& play) {
       r.error = "the device is not 22050 Hz mono 16 bit";
       return;
     }
-    sound.setTap(watchMix, nullptr);
     play(sound);
+    movieWaitsFor = HUGE_VAL;
+    if (heldTooLong) r.error = "the stream waited ten seconds for a frame";
     // Let the last buffers through.
     waitForMixed(mixedMs() + 200);
     r.beforeLimiter = loudestBeforeLimiter.load();
@@ -201,36 +216,34 @@ void recordInto(Recording& r, F&& play) {
 
 Recording record() {
   Recording r;
-  recordInto(r, [&](platform::sdl::SdlSound& sound) {
-    Counting counting(sound);
+  recordInto(
+      r,
+      [&](platform::sdl::SdlSound& sound) {
+        Counting counting(sound);
 
-    driver::RunOptions options;
-    options.sound = &counting;
-    options.beforeFrame = [](double ms) {
-      waitForMixed(ms);
-      SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    };
-    std::ostringstream out, err;
-    driver::Session session(out, err, options);
-    std::istringstream script(kScript);
-    for (std::string line; std::getline(script, line);) {
-      if (line.rfind("mark ", 0) == 0) {
-        r.marks[line.substr(5)] = mixedMs();
-        continue;
-      }
-      if (!session.feed(line)) break;
-    }
-    if (session.status() != 0 || out.str().find("timeout") != std::string::npos)
-      r.error = "the script did not run: " + out.str() + err.str();
-    r.starts = counting.starts;
-    r.ends = counting.ends;
-    // The switch-off as the stream has it: the first stop after the script's mark.
-    auto stop = std::lower_bound(counting.stopsMs.begin(), counting.stopsMs.end(), r.marks["switch-off"]);
-    if (stop == counting.stopsMs.end())
-      r.error = "the sound was not switched off";
-    else
-      r.marks["switch-off"] = *stop;
-  });
+        driver::RunOptions options;
+        options.sound = &counting;
+        options.beforeFrame = [](double ms) {
+          movieWaitsFor = ms;
+          waitForMixed(ms);
+          SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        };
+        std::ostringstream out, err;
+        driver::Session session(out, err, options);
+        std::istringstream script(kScript);
+        for (std::string line; std::getline(script, line);) {
+          if (line.rfind("mark ", 0) == 0) {
+            r.marks[line.substr(5)] = mixedMs();
+            continue;
+          }
+          if (!session.feed(line)) break;
+        }
+        if (session.status() != 0 || out.str().find("timeout") != std::string::npos)
+          r.error = "the script did not run: " + out.str() + err.str();
+        r.starts = counting.starts;
+        r.ends = counting.ends;
+      },
+      true);
   if (r.error.empty() && r.x.size() < size_t(r.marks["promo-end"] * kRate / 1000))
     r.error = "the recording is short";
   return r;

@@ -1,6 +1,7 @@
 #include "platform/sdl/Sound.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -46,6 +47,31 @@ void givePagesBack(std::span<const int16_t> wave) {
   const uintptr_t from = (s.from + page - 1) & ~(page - 1), to = s.to & ~(page - 1);
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
+
+// Standard error sent nowhere while it lives. A retry fails as the first try
+// did, and some drivers' libraries (ALSA's) print their reasons every time:
+// the first try's lines say it once.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    saved_ = null < 0 ? -1 : fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (saved_ >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 }  // namespace
 
@@ -145,7 +171,12 @@ void SdlSound::retry(double nowMs) {
   if (!retrySoon_ && nowMs - lastTry_ < kRetryMs) return;
   retrySoon_ = false;
   lastTry_ = nowMs;
-  if (tryOpen()) std::fprintf(stderr, "bipit: sound again\n");
+  bool opened = false;
+  {
+    QuietStandardError quiet;
+    opened = tryOpen();
+  }
+  if (opened) std::fprintf(stderr, "bipit: sound again\n");
 }
 
 float SdlSound::gainOf(SoundRole role) const {

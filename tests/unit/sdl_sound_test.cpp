@@ -124,7 +124,11 @@ TEST_F(SdlSoundTest, ADeviceThatFailedIsTriedAgainEveryFewSeconds) {
   sound.retry(1000 + SdlSound::kRetryMs - 1);
   EXPECT_FALSE(sound.open()) << "tried again too soon";
   EXPECT_EQ(sound.play(recording("fallsnd")), 0);
+  // What the driver says as it opens (the disk driver's warnings) was said
+  // at the first try: the retry says only that the sound is back.
+  testing::internal::CaptureStderr();
   sound.retry(1000 + SdlSound::kRetryMs);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "bipit: sound again\n");
   ASSERT_TRUE(sound.open());
   int token = sound.play(recording("fallsnd"));
   ASSERT_GT(token, 0);

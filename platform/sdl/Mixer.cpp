@@ -31,7 +31,7 @@ Mixer::Mixer(int rate, int voices)
     : rate_(rate), voices_(size_t(voices)), sum_(kPiece), limiter_(rate, kCeiling, kReleaseSeconds) {
   // Each voice reports at most a pass and an end between two takes, unless
   // the main thread is held up; then the vector grows, rarely.
-  reports_.reserve(size_t(4 * voices));
+  reports_.reserve(4 * size_t(voices));
 }
 
 bool Mixer::start(int voice, const Wave& wave, float gain) {

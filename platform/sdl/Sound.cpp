@@ -33,7 +33,7 @@ int findReadOnlyLoad(dl_phdr_info* info, size_t, void* data) {
     const uintptr_t from = info->dlpi_addr + ph.p_vaddr, to = from + ph.p_memsz;
     if (s->from >= from && s->to <= to) return 1;
   }
-  return 0;  // only the program itself, which comes first
+  return -1;  // only the program itself, which comes first
 }
 
 // A recording built into the program lies in a read-only mapping of the
@@ -44,8 +44,11 @@ void givePagesBack(std::span<const int16_t> wave) {
   static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
   Span s{reinterpret_cast<uintptr_t>(wave.data()), reinterpret_cast<uintptr_t>(wave.data() + wave.size())};
   if (dl_iterate_phdr(findReadOnlyLoad, &s) != 1) return;
-  const uintptr_t from = (s.from + page - 1) & ~(page - 1), to = s.to & ~(page - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  // Its whole pages only: the ends share theirs with other data.
+  const uintptr_t lead = (page - s.from % page) % page;
+  if (wave.size_bytes() < lead + page) return;
+  auto* first = const_cast<char*>(reinterpret_cast<const char*>(wave.data())) + lead;
+  madvise(first, (wave.size_bytes() - lead) / page * page, MADV_DONTNEED);
 }
 
 // Standard error sent nowhere while it lives. A retry fails as the first try
@@ -151,6 +154,7 @@ void SdlSound::lose() {
   for (Channel& c : channels_) c = Channel{};
   together_.clear();
   lastTry_ = -1;
+  retrySoon_ = false;  // the devices SDL announced at its start are no news
   std::fprintf(stderr, "bipit: the sound device went away; trying again every few seconds\n");
 }
 

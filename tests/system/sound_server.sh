@@ -42,11 +42,23 @@ game_stream() { pactl list sink-inputs 2>/dev/null | grep -q "application.proces
 
 start_server first
 start_display
-start_copy run env SDL_AUDIODRIVER=pulseaudio ./bipit
+# Started here rather than by start_copy, to know the game's own process.
+game=$tmp/run
+mkdir -p "$game"
+cp "$build/bipit" "$game/"
+(
+  cd "$game" || exit
+  env SDL_AUDIODRIVER=pulseaudio XDG_CONFIG_HOME="$tmp/conf" ./bipit >out.log 2>&1 &
+  echo $! >pid
+  wait $!
+  echo $? >rc
+) &
+pids="$pids $!"
+until_ok 50 test -s "$game/pid" || fail "the game did not start"
+game_pid=$(cat "$game/pid")
+pids="$pids $game_pid"
 until_ok 200 main_window || fail "no window"
 wid=$(main_window)
-until_ok 100 pgrep -f "^./bipit" || fail "no game process"
-game_pid=$(pgrep -f "^./bipit" | head -1)
 until_ok 100 game_stream || fail "no stream of the game on the server"
 
 # To the menu, then into a game: the window no longer shows the menu.
@@ -70,5 +82,7 @@ kill -0 "$game_pid" || fail "the game ended with the server"
 xdotool key --window "$wid" space
 until_ok 80 game_stream || fail "no stream of the game within 8 s of the server's return"
 grep -q "the sound device went away" "$game/out.log" || fail "the loss was not noticed"
-close_copy "$wid"
+wmctrl -i -c "$wid"
+until_ok 150 test -s "$game/rc" || fail "the game did not end after the close"
+[ "$(cat "$game/rc")" = 0 ] || fail "exit status $(cat "$game/rc")"
 echo "sound_server: all checks passed"

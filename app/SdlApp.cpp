@@ -223,7 +223,7 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
     return;
   }
   if (e.type == sdl_.wakeEvent) return;  // a sound ended; the next frame reports it
-  if (sound_.handle(e)) return;
+  if (sound_.handle(e)) return;          // a sound device came or went
   if (e.type == SDL_SYSWMEVENT) {
     if (window_.handleX11(e)) layOut(program);
     return;
@@ -358,7 +358,7 @@ void SdlApp::run(host::Program& program) {
       finishStart();
       continue;
     }
-    sound_.retry(now);
+    sound_.retry(now);  // a sound device lost or not opened, every few seconds
     std::vector<platform::Message> repeats;
     if (pads_) pads_->repeat(now, repeats);
     deliver(repeats, program);

@@ -73,9 +73,10 @@ class SdlSound final : public SoundDevice {
   void setLevels(SoundLevels levels);
   // Sees the mix before the limiter, on the audio thread (measurements).
   void setTap(Mixer::Tap tap, void* user);
-  // Called on the audio thread after each pass of the mix, outside the lock
-  // the main thread takes: a recording whose movie follows the stream holds
-  // the stream there until the movie has caught up.
+  // Called on the audio thread after each pass of the mix, outside mix_: a
+  // recording whose movie follows the stream holds the stream there until
+  // the movie has caught up. (Only a device never paused when idle may be
+  // held so: pausing takes SDL's own lock, held around the callback.)
   using Pace = void (*)(void* user);
   void setPace(Pace pace, void* user);
 
@@ -126,9 +127,9 @@ class SdlSound final : public SoundDevice {
   SDL_AudioSpec spec_{};
   double lastTry_ = -1;  // the clock at the last retry, -1: not counted yet
   bool retrySoon_ = false;
-  // The mixer, the pace and what the callback reads of them, under mix_:
-  // SDL's own lock of the device is never taken here, so that nothing the
-  // main thread does waits on a callback held by its pace.
+  // The mixer and the pace, under mix_ rather than SDL's lock of the device
+  // (held around the whole callback), so that a start or a stop never waits
+  // on a callback held by its pace.
   std::mutex mix_;
   std::unique_ptr<Mixer> mixer_;
   Pace pace_ = nullptr;

@@ -13,6 +13,7 @@
 
 #include "app/ComposeCache.h"
 #include "app/StartTimes.h"
+#include "assets/Icon.h"
 #include "host/Program.h"
 #include "platform/posix/Signals.h"
 #include "platform/sdl/Display.h"
@@ -84,6 +85,13 @@ SdlLibrary::SdlLibrary() {
 
 SdlLibrary::~SdlLibrary() { SDL_Quit(); }
 
+// The icon's pictures, as the window takes them.
+static std::vector<platform::sdl::IconImage> iconSizes() {
+  std::vector<platform::sdl::IconImage> sizes;
+  for (const assets::IconPixels& p : assets::iconPictures()) sizes.push_back({p.width, p.height, p.rgba});
+  return sizes;
+}
+
 // The form declares the window; the renderer draws a picture of that size.
 static_assert(host::kMainForm.width == render::kWindowWidth &&
               host::kMainForm.height == render::kWindowHeight);
@@ -126,7 +134,7 @@ void SdlApp::queueStartTasks() {
                [this] {
                  sound_.openDevice();
                  startTimes::mark("sound device");
-                 window_.setIcon();
+                 window_.setIcon(iconSizes());
                  startTimes::mark("icon");
                  return true;
                }});
@@ -144,7 +152,6 @@ void SdlApp::queueStartTasks() {
                  startTimes::mark("game controllers");
                  return true;
                }});
-  // Here the sound device's retries join the queue (a recurring task).
 }
 
 SdlApp::~SdlApp() = default;
@@ -267,6 +274,7 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
     return;
   }
   if (e.type == sdl_.wakeEvent) return;  // a sound ended; the next frame reports it
+  if (sound_.handle(e)) return;          // a sound device came or went
   if (e.type == SDL_SYSWMEVENT) {
     if (window_.handleX11(e)) layOut(program);
     return;
@@ -426,6 +434,7 @@ bool SdlApp::idle() {
 
 void SdlApp::wait(host::Program& program) {
   const double now = clock_.nowMs();
+  sound_.retry(now);  // a sound device lost or not opened, every few seconds
   std::vector<platform::Message> repeats;
   if (pads_) pads_->repeat(now, repeats);
   deliver(repeats, program);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Wave.h"
+
 namespace platform {
 
 // Milliseconds since the movie's clock started; fractional on the real side.
@@ -23,13 +25,13 @@ class RandomSource {
   virtual double next() = 0;
 };
 
-// Plays the library's recordings by linkage name.
+// Plays the recordings it is handed; it knows nothing of where they come from.
 class SoundDevice {
  public:
   virtual ~SoundDevice() = default;
   // Starts a sound once from its beginning; returns a channel token (> 0), or 0
-  // when it could not be started.
-  virtual int play(const std::string& linkage) = 0;
+  // when it could not be started. The samples outlive the sound.
+  virtual int play(const Wave& wave) = 0;
   virtual void stopAll() = 0;
   // Tokens of the sounds that ended by themselves since the last call. Always
   // called on the main thread.

@@ -46,8 +46,8 @@ Sound::~Sound() {
 }
 
 void Sound::start() {
-  if (linkage_.empty()) return;
-  int token = player_->svc_->sound.play(linkage_);
+  if (wave_.empty()) return;
+  int token = player_->svc_->sound.play(wave_);
   if (token > 0) player_->channels_.emplace_back(token, this);
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/Geometry.h"
+#include "platform/Wave.h"
 #include "runtime/Button.h"
 #include "runtime/Clip.h"
 #include "runtime/Library.h"
@@ -62,15 +63,15 @@ class Sound {
   Sound(const Sound&) = delete;
   Sound& operator=(const Sound&) = delete;
   ~Sound();
-  void attachSound(const std::string& linkage) { linkage_ = linkage; }
-  void detach() { linkage_.clear(); }  // the variable deleted: it can no longer start
-  const std::string& linkage() const { return linkage_; }
+  // The recording it plays; its samples stay where they are.
+  void attachSound(const platform::Wave& wave) { wave_ = wave; }
+  void detach() { wave_ = {}; }  // the variable deleted: it can no longer start
   void start();
   std::function<void()> onSoundComplete;
 
  private:
   Player* player_;
-  std::string linkage_;
+  platform::Wave wave_;
 };
 
 // The focused input field.

@@ -73,7 +73,7 @@ class ScriptedRandom : public RandomSource {
 class RecordingSound : public SoundDevice {
  public:
   RecordingSound(std::ostream& out, const Clock& clock) : out_(out), clock_(clock) {}
-  int play(const std::string& linkage) override;
+  int play(const Wave& wave) override;
   void stopAll() override;
   std::vector<int> takeFinished() override;
   size_t playing() const { return playing_.size(); }

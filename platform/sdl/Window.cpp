@@ -64,7 +64,7 @@ MainWindow::~MainWindow() {
   if (window_) SDL_DestroyWindow(window_);
 }
 
-void MainWindow::setIcon() { setWindowIcon(window_); }
+void MainWindow::setIcon(std::span<const IconImage> sizes) { setWindowIcon(window_, sizes); }
 
 double MainWindow::pixelScale() const {
   int w = 0, h = 0, pw = 0, ph = 0;

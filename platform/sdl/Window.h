@@ -17,6 +17,7 @@
 
 #include "platform/Display.h"
 #include "platform/sdl/WindowPixels.h"
+#include "platform/sdl/Icon.h"
 
 namespace platform::sdl {
 
@@ -30,9 +31,9 @@ class MainWindow {
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
-  // The game's icon, in every size; the pictures are decoded here, so the
-  // game sets it after its first frame.
-  void setIcon();
+  // The game's icon, in every size; their decoding takes a while, so the game
+  // sets it after its first frame.
+  void setIcon(std::span<const IconImage> sizes);
 
   SDL_Window* sdl() const { return window_; }
   uint32_t id() const { return id_; }

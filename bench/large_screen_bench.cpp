@@ -59,7 +59,7 @@ void BM_WholeSessionAt4K(benchmark::State& state) {
     // Each step, then a second and a half of its screen.
     const std::function<void(Session&)> steps[] = {
         [](Session&) {},
-        [](Session& p) { p.key(bench::kSpace); },
+        [](Session& p) { p.key(vk::Space); },  // skips the title
         [](Session& p) { p.key(bench::kEnter); },
         [](Session& p) {
           bench::stackPits(p);

@@ -47,7 +47,8 @@ class SettingsFile : public ::testing::Test {
 
 std::string describe(const Preferences& p) {
   return "scale=" + (p.scale ? std::to_string(*p.scale) : std::string("desktop")) +
-         " fullscreen=" + std::to_string(p.fullscreen) + " pause=" + std::to_string(p.pauseOnFocusLoss);
+         " fullscreen=" + std::to_string(p.fullscreen) + " pause=" + std::to_string(p.pauseOnFocusLoss) +
+         " music=" + std::to_string(p.musicVolume) + " effects=" + std::to_string(p.effectsVolume);
 }
 
 }  // namespace
@@ -63,19 +64,24 @@ TEST_F(SettingsFile, MissingGivesTheDefaultsSilentlyAndMakesNothing) {
   EXPECT_FALSE(fs::exists(dir + "/config"));
 }
 
-TEST_F(SettingsFile, KeptAcrossRunsInAFolderMadeAsNeeded) {
+TEST_F(SettingsFile, KeptAcrossRunsInAPrivateFolderMadeAsNeeded) {
   const Preferences cases[] = {
-      {1.5, true, false},
-      {std::nullopt, false, true},
-      {0.5, false, false},
-      {16, true, true},
+      {1.5, true, false}, {std::nullopt, false, true}, {0.5, false, false}, {16, true, true},
+      {1, false, true},  // the designed size, kept though the desktop's may be 2
   };
   for (const Preferences& want : cases) {
-    ASSERT_TRUE(PreferencesFile(conf).save(want));
+    PreferencesFile f(conf);
+    f.load();
+    ASSERT_TRUE(f.save(want));
     std::string err;
     EXPECT_EQ(describe(load(err)), describe(want));
     EXPECT_EQ(err, "");
   }
+  struct stat st;
+  ASSERT_EQ(::stat(fs::path(conf).parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u) << "the settings folder";
+  ASSERT_EQ(::stat(conf.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u) << "the settings file";
 }
 
 TEST_F(SettingsFile, ASaveKeepsWhatItDoesNotKnow) {
@@ -130,25 +136,54 @@ TEST_F(SettingsFile, AFileThatDoesNotParseIsSetAside) {
   }
 }
 
-TEST_F(SettingsFile, AValueThatDoesNotFitGivesItsDefaultAlone) {
+TEST_F(SettingsFile, AValueThatDoesNotFitIsNamedAndTheNearestAllowedUsed) {
   struct Case {
     std::string text;
     Preferences want;
-    bool warned;
+    std::string said;  // the line on standard error after "bipit: FILE: ", "" for none
   } cases[] = {
-      {"[window]\nscale=abc\nfullscreen=true\n", {std::nullopt, true, true}, true},
-      {"[window]\nscale=0.3\n", {std::nullopt, false, true}, true},
-      {"[window]\nscale=40\n", {std::nullopt, false, true}, true},
-      {"[window]\nscale=1.3\n", {1.25, false, true}, false},  // to the nearest quarter
-      {"[window]\nfullscreen=maybe\n[game]\npause-on-focus-loss=false\n", {std::nullopt, false, false}, true},
-      {"[game]\npause-on-focus-loss=0\n", {std::nullopt, false, false}, false},
-      {"[window]\nscale=\xff\xfe\nfullscreen=true\n", {std::nullopt, true, true}, true},  // not UTF-8
+      {"[window]\nscale=abc\nfullscreen=true\n",
+       {std::nullopt, true, true},
+       "[window] scale=abc is no number; the desktop's scale is used."},
+      {"[window]\nscale=0.3\n",
+       {0.5, false, true},
+       "[window] scale=0.3 is less than the smallest scale, 0.5; 0.5 is used."},
+      {"[window]\nscale=40\n",
+       {16, false, true},
+       "[window] scale=40 is more than the largest scale, 16; 16 is used."},
+      {"[window]\nscale=nan\n", {}, "[window] scale=nan is no number; the desktop's scale is used."},
+      {"[window]\nscale=1.3\n", {1.25, false, true}, ""},  // to the nearest quarter
+      {"[window]\nscale=1\n", {1, false, true}, ""},
+      {"[window]\nscale=0\n", {}, ""},  // the desktop's, as when absent
+      {"[window]\nfullscreen=maybe\n[game]\npause-on-focus-loss=false\n",
+       {std::nullopt, false, false},
+       "[window] fullscreen=maybe is neither true nor false; false is used."},
+      {"[game]\npause-on-focus-loss=0\n", {std::nullopt, false, false}, ""},
+      {"[window]\nscale=\xff\xfe\nfullscreen=true\n",
+       {std::nullopt, true, true},  // not UTF-8
+       "[window] scale=\\xFF\\xFE is no number; the desktop's scale is used."},
+      {"[window]\nscale=\x1b[31mRED\n",
+       {},
+       "[window] scale=\\u001B[31mRED is no number; the desktop's scale is used."},
+      // Sound levels: 0 to 100, the nearest of them for a number outside.
+      {"[sound]\nmusic=0\neffects=100\n", {.musicVolume = 0}, ""},
+      {"[sound]\nmusic=101\neffects=50\n",
+       {.musicVolume = 100, .effectsVolume = 50},
+       "[sound] music=101 is more than 100, the loudest level; 100 is used."},
+      {"[sound]\neffects=-3\n",
+       {.effectsVolume = 0},
+       "[sound] effects=-3 is less than 0, the quietest level; 0 is used."},
+      {"[sound]\nmusic=40\neffects=loud\n",
+       {.musicVolume = 40},
+       "[sound] effects=loud is no whole number; 100 is used."},
+      {"[sound]\nmusic=0x20\n", {}, "[sound] music=0x20 is no whole number; 100 is used."},
+      {"[sound]\nmusic=010\n", {.musicVolume = 10}, ""},
   };
   for (const Case& c : cases) {
     put(c.text);
     std::string err;
     EXPECT_EQ(describe(load(err)), describe(c.want)) << c.text;
-    EXPECT_EQ(!err.empty(), c.warned) << c.text << err;
+    EXPECT_EQ(err, c.said.empty() ? "" : "bipit: " + conf + ": " + c.said + "\n") << c.text;
     EXPECT_TRUE(fs::exists(conf)) << "set aside: " << c.text;
   }
 }
@@ -292,27 +327,6 @@ TEST_F(SettingsFile, SoundLevelsAndOwnKeysAreKeptAcrossRuns) {
   EXPECT_EQ(next.effectsVolume, 0);
   EXPECT_EQ(next.keys, keys);
   EXPECT_TRUE(next.fullscreen);
-}
-
-TEST_F(SettingsFile, ALevelOutOfRangeGivesItsDefaultWithALine) {
-  struct Case {
-    std::string text;
-    int music, effects;
-    bool warned;
-  } cases[] = {
-      {"[sound]\nmusic=0\neffects=100\n", 0, 100, false},
-      {"[sound]\nmusic=101\neffects=50\n", 100, 50, true},
-      {"[sound]\nmusic=-1\n", 100, 100, true},
-      {"[sound]\neffects=loud\nmusic=30\n", 30, 100, true},
-  };
-  for (const Case& c : cases) {
-    put(c.text);
-    std::string err;
-    Preferences p = load(err);
-    EXPECT_EQ(p.musicVolume, c.music) << c.text;
-    EXPECT_EQ(p.effectsVolume, c.effects) << c.text;
-    EXPECT_EQ(!err.empty(), c.warned) << c.text << err;
-  }
 }
 
 TEST(CommandLine, VolumeForThisRun) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Preferences.h"
+#include "platform/TextEscape.h"
 
 #ifndef BIPIT_VERSION
 #define BIPIT_VERSION "unknown"
@@ -96,14 +97,19 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& topTenPat
     double f = g_ascii_strtod(v.scale, &end);
     if (end != v.scale && *end == '\0') r.options.scale = scaleStep(f);
     if (!r.options.scale)
-      return usage(std::string("--scale takes a number from 0.5 to 16, not \"") + v.scale + "\"");
+      return usage(std::string("--scale takes a number from 0.5 to 16, not \"") +
+                   platform::escapeControls(v.scale) + "\"");
   }
   if (v.volume) {
-    char* end = nullptr;
-    const gint64 level = g_ascii_strtoll(v.volume, &end, 10);
-    if (end == v.volume || *end != '\0' || level < 0 || level > 100)
-      return usage(std::string("--volume takes a whole number from 0 to 100, not \"") + v.volume + "\"");
-    r.options.volume = int(level);
+    // Decimal digits only: no sign, no blanks, no 0x; a leading 0 is no octal.
+    const std::string digits = v.volume;
+    int level = digits.empty() ? -1 : 0;
+    for (char c : digits)
+      level = c >= '0' && c <= '9' && level >= 0 && level <= 100 ? level * 10 + (c - '0') : -1;
+    if (level < 0 || level > 100)
+      return usage(std::string("--volume takes a whole number from 0 to 100, not \"") +
+                   platform::escapeControls(digits) + "\"");
+    r.options.volume = level;
   }
   return r;
 }

@@ -343,6 +343,13 @@ TEST(CommandLine, VolumeForThisRun) {
       {{"--volume=-5"}, std::nullopt, true},
       {{"--volume=half"}, std::nullopt, true},
       {{"--volume=50%"}, std::nullopt, true},
+      {{"--volume=010"}, 10, false},  // decimal, not octal
+      {{"--volume=0x20"}, std::nullopt, true},
+      {{"--volume="}, std::nullopt, true},  // not silence
+      {{"--volume= 5"}, std::nullopt, true},
+      {{"--volume=+5"}, std::nullopt, true},
+      {{"--volume=0100"}, 100, false},
+      {{"--volume=99999999999"}, std::nullopt, true},
   };
   for (const Case& c : cases) {
     Parsed r = parse(c.words);
@@ -356,4 +363,41 @@ TEST(CommandLine, VolumeForThisRun) {
     }
   }
   EXPECT_NE(parse({"--help"}).out.find("--volume=N"), std::string::npos);
+}
+
+TEST_F(SettingsFile, OwnKeyLinesAsAPlayerWritesThem) {
+  using Lines = std::vector<std::pair<std::string, std::vector<std::string>>>;
+  struct Case {
+    std::string text;
+    Lines keys;
+    std::string said;  // after "bipit: FILE: "
+  } cases[] = {
+      {"[keys]\nLeft=A;\n", {{"Left", {"A"}}}, ""},  // a trailing ; as GLib writes lists
+      {"[keys]\nLeft=A; ;Keypad 4;\n", {{"Left", {"A", "Keypad 4"}}}, ""},
+      // A group written twice: the later line of a key is the one that counts.
+      {"[keys]\nLeft=A\nUp=W\n[sound]\nmusic=5\n[keys]\nLeft=B\n",
+       {{"Left", {"B"}}, {"Up", {"W"}}},
+       "[keys] Left is given twice; the later line is used."},
+      {"[keys]\nUp=\x1b[31mRED\n", {{"Up", {"\x1b[31mRED"}}}, ""},  // judged, and escaped, where used
+  };
+  for (const Case& c : cases) {
+    put(c.text);
+    std::string err;
+    EXPECT_EQ(load(err).keys, c.keys) << c.text;
+    EXPECT_EQ(err, c.said.empty() ? "" : "bipit: " + conf + ": " + c.said + "\n") << c.text;
+  }
+}
+
+TEST(SoundLevels, TheFilesLevelsOrTheCommandLinesForBoth) {
+  Preferences stored;
+  stored.musicVolume = 30;
+  stored.effectsVolume = 70;
+  const app::Levels fromFile = app::soundLevels(stored, std::nullopt);
+  EXPECT_EQ(fromFile.music, 30);
+  EXPECT_EQ(fromFile.effects, 70);
+  for (int volume : {0, 55, 100}) {
+    const app::Levels given = app::soundLevels(stored, volume);
+    EXPECT_EQ(given.music, volume);
+    EXPECT_EQ(given.effects, volume);
+  }
 }

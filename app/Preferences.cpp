@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "platform/TextEscape.h"
@@ -296,12 +297,18 @@ struct LineKind {
   std::optional<std::string> group, key;
 };
 
+// As GLib reads a line: a group's line is "[" to the first "]", with only
+// blanks (and stray UTF-8 continuation bytes) after it.
 LineKind kindOf(std::string_view line) {
   const std::string t = trimmed(line);
   LineKind k;
   if (t.empty() || t[0] == '#') return k;
   if (t[0] == '[') {
-    if (t.back() == ']') k.group = t.substr(1, t.size() - 2);
+    const size_t close = t.find(']');
+    if (close == std::string::npos) return k;
+    for (size_t i = close + 1; i < t.size(); ++i)
+      if (t[i] != ' ' && t[i] != '\t' && (static_cast<unsigned char>(t[i]) & 0xC0) != 0x80) return k;
+    k.group = t.substr(1, t.rfind(']') - 1);
     return k;
   }
   const size_t eq = t.find('=');
@@ -424,6 +431,68 @@ int lockFolder(const std::string& folder) {
   return fd;
 }
 
+// Every value of a key file by group and key: what a reader of it gets.
+std::map<std::pair<std::string, std::string>, std::string> valuesOf(GKeyFile* k) {
+  std::map<std::pair<std::string, std::string>, std::string> values;
+  gchar** groups = g_key_file_get_groups(k, nullptr);
+  for (gchar** g = groups; g && *g; ++g) {
+    gchar** keys = g_key_file_get_keys(k, *g, nullptr, nullptr);
+    for (gchar** key = keys; key && *key; ++key) {
+      gchar* v = g_key_file_get_value(k, *g, *key, nullptr);
+      values[{*g, *key}] = v ? v : "";
+      g_free(v);
+    }
+    g_strfreev(keys);
+  }
+  g_strfreev(groups);
+  return values;
+}
+
+using Change = std::pair<const Field*, std::optional<std::string>>;
+
+// Whether `after` reads as `before` with exactly `changes` made.
+bool readsAs(const std::string& before, const std::string& after, const std::vector<Change>& changes) {
+  GKeyFile* a = parse(before);
+  GKeyFile* b = parse(after);
+  bool same = a && b;
+  if (same) {
+    auto want = valuesOf(a);
+    for (const auto& [f, value] : changes) {
+      if (value)
+        want[{f->group, f->key}] = *value;
+      else
+        want.erase({f->group, f->key});
+    }
+    same = valuesOf(b) == want;
+  }
+  if (a) g_key_file_free(a);
+  if (b) g_key_file_free(b);
+  return same;
+}
+
+// `text` with `changes` made: by line, so that every other line stays as it
+// is; where a reader would not see the changes so (a layout this does not
+// foresee), as GLib writes the file.
+std::string withChanges(const std::string& text, const std::vector<Change>& changes) {
+  std::vector<std::string> lines = splitLines(text);
+  for (const auto& [f, value] : changes) setLine(lines, f->group, f->key, value);
+  std::string edited = joinLines(lines);
+  if (readsAs(text, edited, changes)) return edited;
+  GKeyFile* k = parse(text);
+  if (!k) k = g_key_file_new();
+  for (const auto& [f, value] : changes) {
+    if (value)
+      g_key_file_set_value(k, f->group, f->key, value->c_str());
+    else
+      g_key_file_remove_key(k, f->group, f->key, nullptr);
+  }
+  gchar* data = g_key_file_to_data(k, nullptr, nullptr);
+  edited = data;
+  g_free(data);
+  g_key_file_free(k);
+  return edited;
+}
+
 }  // namespace
 
 std::optional<double> scaleStep(double f) {
@@ -516,10 +585,10 @@ bool PreferencesFile::save(const Preferences& p) {
     std::free(real);
   }
 
-  std::vector<std::string> lines = splitLines(r.text);
+  std::vector<Change> changes;
   for (const Field& f : kFields)
-    if (!f.same(p, kept_)) setLine(lines, f.group, f.key, f.write(p));
-  const std::string text = joinLines(lines);
+    if (!f.same(p, kept_)) changes.emplace_back(&f, f.write(p));
+  const std::string text = changes.empty() ? r.text : withChanges(r.text, changes);
   if (text != r.text) {
     const mode_t mode = r.state == Reading::Text ? r.st.st_mode & 0777 : 0600;
     if (auto failed = replace(target, text, mode)) return refuse(*failed);

@@ -332,3 +332,31 @@ TEST_F(SettingsPlace, AFolderOthersMayWriteIsNotTrustedWithTheSettings) {
   EXPECT_FALSE(r.saved);
   EXPECT_NE(r.err.find("the folder belongs to another user"), std::string::npos) << r.err;
 }
+
+// However the groups are written, a change lands where a reader of the file
+// finds it, and the lines around it read as before.
+TEST_F(SettingsPlace, AChangeLandsInItsGroupHoweverTheGroupsAreWritten) {
+  const std::string texts[] = {
+      "[window]  \nscale=2\n[keys]\nLeft=B\n",
+      "  [window]\nscale=2\n\t[keys]\nLeft=B\n",
+      "[window]\nscale=2\n[keys]\x89\nLeft=B\n",  // a stray byte GLib passes over
+      "[window]\nscale=2\n[keys]\nLeft=B\n[window]\nscale=3\n",
+      "[window]\n  scale = 2\n[keys]\nLeft=B\n",
+      "[window]\nscale[de]=4\nscale=2\n[keys]\nLeft=B\n",
+      "[keys]\nLeft=B\n[window]\nscale=2",  // no line break at the end
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    put(conf, text);
+    PreferencesFile f(conf);
+    Preferences p = f.load();
+    p.fullscreen = true;
+    p.scale = 1.5;
+    ASSERT_TRUE(f.save(p));
+    const Preferences again = PreferencesFile(conf).load();
+    EXPECT_TRUE(again.fullscreen) << get(conf);
+    EXPECT_EQ(again.scale, 1.5) << get(conf);
+    EXPECT_EQ(again.keys, (std::vector<std::pair<std::string, std::vector<std::string>>>{{"Left", {"B"}}}))
+        << get(conf);
+  }
+}

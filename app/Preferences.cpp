@@ -130,6 +130,34 @@ constexpr Field level(const char* group, const char* key) {
           same<int, M>};
 }
 
+// A string, with GLib's escapes (\s, \n, \t, \\) read and written as GLib
+// does; a value that is not UTF-8 keeps the default.
+template <std::string Preferences::*M>
+constexpr Field text(const char* group, const char* key) {
+  return {group, key,
+          [](const Written& w, Preferences& p) {
+            GKeyFile* k = g_key_file_new();
+            g_key_file_set_value(k, "a", "b", w.text.c_str());
+            if (gchar* s = g_key_file_get_string(k, "a", "b", nullptr)) {
+              p.*M = s;
+              g_free(s);
+            } else {
+              w.reject(_("is no text"), "\"" + safe(p.*M) + "\"");
+            }
+            g_key_file_free(k);
+          },
+          [](const Preferences& p) -> std::optional<std::string> {
+            GKeyFile* k = g_key_file_new();
+            g_key_file_set_string(k, "a", "b", (p.*M).c_str());
+            gchar* v = g_key_file_get_value(k, "a", "b", nullptr);
+            std::string written = v ? v : "";
+            g_free(v);
+            g_key_file_free(k);
+            return written;
+          },
+          same<std::string, M>};
+}
+
 std::string scaleWords(double f) {
   char buf[G_ASCII_DTOSTR_BUF_SIZE];
   return g_ascii_dtostr(buf, sizeof buf, f);

@@ -287,6 +287,9 @@ Reading readFile(const std::string& path) {
 // A key file from `text`, or null when it is none. Comments and every
 // translation are kept, so that nothing a save writes back is lost.
 GKeyFile* parse(const std::string& text) {
+  // GLib reads a line only to a NUL byte and keeps the rest: no text file
+  // holds one.
+  if (text.find('\0') != std::string::npos) return nullptr;
   GKeyFile* k = g_key_file_new();
   if (!g_key_file_load_from_data(k, text.data(), text.size(),
                                  GKeyFileFlags(G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS),
@@ -500,8 +503,8 @@ bool readsAs(const std::string& before, const std::string& after, const std::vec
 
 // `text` with `changes` made: by line, so that every other line stays as it
 // is; where a reader would not see the changes so (a layout this does not
-// foresee), as GLib writes the file.
-std::string withChanges(const std::string& text, const std::vector<Change>& changes) {
+// foresee), as GLib writes the file; nothing if neither reads as it should.
+std::optional<std::string> withChanges(const std::string& text, const std::vector<Change>& changes) {
   std::vector<std::string> lines = splitLines(text);
   for (const auto& [f, value] : changes) setLine(lines, f->group, f->key, value);
   std::string edited = joinLines(lines);
@@ -518,7 +521,8 @@ std::string withChanges(const std::string& text, const std::vector<Change>& chan
   edited = data;
   g_free(data);
   g_key_file_free(k);
-  return edited;
+  if (readsAs(text, edited, changes)) return edited;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -616,7 +620,9 @@ bool PreferencesFile::save(const Preferences& p) {
   std::vector<Change> changes;
   for (const Field& f : kFields)
     if (!f.same(p, kept_)) changes.emplace_back(&f, f.write(p));
-  const std::string text = changes.empty() ? r.text : withChanges(r.text, changes);
+  const std::optional<std::string> edited = changes.empty() ? r.text : withChanges(r.text, changes);
+  if (!edited) return refuse(_("The settings file is written in a way the game cannot change safely"));
+  const std::string& text = *edited;
   if (text != r.text) {
     const mode_t mode = r.state == Reading::Text ? r.st.st_mode & 0777 : 0600;
     if (auto failed = replace(target, text, mode)) return refuse(*failed);

@@ -146,7 +146,8 @@ TEST_F(SettingsPlace, AFileTooLargeIsSetAsideUnread) {
 // through a planted link a secret's first line would reach the terminal.
 TEST_F(SettingsPlace, BrokenFilesAreSetAsideUnderNamesOfTheirOwnUnquoted) {
   put(conf + ".broken", "the first one, kept by the player");
-  const std::string texts[] = {"root:*:19000:0:99999:7:::\n", "\x1b]0;owned\x07[window\n", "[]\n"};
+  const std::string texts[] = {"root:*:19000:0:99999:7:::\n", "\x1b]0;owned\x07[window\n", "[]\n",
+                               std::string("[window]\0\nscale=2\n", 18)};  // no text file holds a NUL
   std::vector<std::string> asides;
   for (const std::string& text : texts) {
     put(conf, text);

@@ -1,5 +1,6 @@
 #include "app/Preferences.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <glib.h>
 #include <glib/gi18n.h>
@@ -525,6 +526,23 @@ std::optional<std::string> withChanges(const std::string& text, const std::vecto
   return std::nullopt;
 }
 
+// A save killed between making its new file and renaming it leaves the file
+// behind; under the lock no other save is making one, so any there is stale.
+void removeStaleTemporaries(const std::string& folder, const std::string& name) {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  const std::string prefix = name + ".new.";
+  while (const dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    if (n.size() != prefix.size() + 6 || n.compare(0, prefix.size(), prefix) != 0) continue;
+    struct stat st;
+    const std::string path = folder + "/" + n;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+      ::unlink(path.c_str());
+  }
+  ::closedir(d);
+}
+
 }  // namespace
 
 std::optional<double> scaleStep(double f) {
@@ -596,6 +614,7 @@ bool PreferencesFile::save(const Preferences& p) {
     int fd;
     ~Unlock() { ::close(fd); }
   } unlock{lock};
+  removeStaleTemporaries(folder, path_.substr(path_.find_last_of('/') + 1));
 
   // Read again: what was changed by hand since the start is kept.
   const Reading r = readFile(path_);

@@ -288,7 +288,8 @@ TEST_F(SettingsPlace, ASaveKeepsHandEditsMadeWhileTheGameRan) {
 }
 
 // Two games at once: a save waits for the other's lock, and gives up rather
-// than freezing the game when it is held for long.
+// than freezing the game when it is held for long; once it has the lock, it
+// clears what killed saves left.
 TEST_F(SettingsPlace, ASaveWhileAnotherGameHoldsTheLockIsNotKept) {
   put(conf, "[window]\nscale=2\n");
   PreferencesFile f(conf);
@@ -302,8 +303,15 @@ TEST_F(SettingsPlace, ASaveWhileAnotherGameHoldsTheLockIsNotKept) {
             "bipit: " + conf + ": The settings file is in use by another game; the settings are not kept.\n");
   EXPECT_EQ(get(conf), "[window]\nscale=2\n");
   ::close(other);
+  // What a save killed before its rename left is stale once the lock is had;
+  // what only looks like it is not the game's.
+  put(conf + ".new.Ab3dE9", "[window]\nscale=7\n");
+  put(conf + ".new.mine", "kept");
+  fs::create_directory(conf + ".new.folder");
   EXPECT_TRUE(f.save(p));
   EXPECT_EQ(get(conf), "[window]\nscale=2\nfullscreen=true\n");
+  EXPECT_EQ(names(),
+            (std::vector<std::string>{"bipit.conf", "bipit.conf.new.folder", "bipit.conf.new.mine"}));
 }
 
 TEST_F(SettingsPlace, AFolderOthersMayWriteIsNotTrustedWithTheSettings) {

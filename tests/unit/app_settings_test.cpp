@@ -272,12 +272,21 @@ TEST(CommandLine, ACommandLineItDoesNotTakeGivesTheUsageAndStatus2) {
     std::vector<std::string> words;
     std::string complaint;
   } cases[] = {
-      {{"--bogus"}, "--bogus"},       {{"-x"}, "-x"},
+      {{"--bogus"}, "--bogus"},
+      {{"-x"}, "-x"},
       {{"--scale"}, "--scale"},  // no value
-      {{"--scale=abc"}, "\"abc\""},   {{"--scale=2x"}, "\"2x\""},
-      {{"--scale=0.25"}, "\"0.25\""}, {{"--scale=17"}, "\"17\""},
-      {{"--scale=nan"}, "\"nan\""},   {{"--fullscreen", "--window"}, "exclude each other"},
+      {{"--scale=abc"}, "\"abc\""},
+      {{"--scale=2x"}, "\"2x\""},
+      {{"--scale=0.25"}, "\"0.25\""},
+      {{"--scale=17"}, "\"17\""},
+      {{"--scale=nan"}, "\"nan\""},
+      {{"--fullscreen", "--window"}, "exclude each other"},
       {{"table.top"}, "table.top"},
+      // The player's words come back as text, never as terminal codes.
+      {{"--scale=\x1b[31m"}, "\"\\u001B[31m\""},
+      {{"--volume=\x1b]0;x\x07"}, "\"\\u001B]0;x\\u0007\""},
+      {{"table\x1b[2J"}, "table\\u001B[2J"},
+      {{"--bogus\x1b[2J"}, "--bogus\\u001B[2J"},
   };
   for (const Case& c : cases) {
     Parsed r = parse(c.words);
@@ -286,6 +295,7 @@ TEST(CommandLine, ACommandLineItDoesNotTakeGivesTheUsageAndStatus2) {
     std::string first = r.err.substr(0, r.err.find('\n'));
     EXPECT_EQ(first.rfind("bipit: ", 0), 0u) << r.err;
     EXPECT_NE(first.find(c.complaint), std::string::npos) << first;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << first;
     EXPECT_NE(r.err.find("Usage:"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("--fullscreen"), std::string::npos) << r.err;
   }

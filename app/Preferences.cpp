@@ -106,10 +106,10 @@ constexpr Field flag(const char* group, const char* key) {
 // A whole number as written in decimal, nothing for anything else.
 std::optional<long long> wholeNumber(const std::string& s) {
   size_t i = s[0] == '-' ? 1 : 0;
-  if (i == s.size() || s.size() > 18) return std::nullopt;
+  if (i == s.size()) return std::nullopt;
   for (size_t j = i; j < s.size(); ++j)
     if (s[j] < '0' || s[j] > '9') return std::nullopt;
-  return std::strtoll(s.c_str(), nullptr, 10);
+  return std::strtoll(s.c_str(), nullptr, 10);  // past its range, the nearest end of it
 }
 
 // A sound level: 0 to 100, the nearest of them for a number outside.

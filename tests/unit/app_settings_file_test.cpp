@@ -362,6 +362,11 @@ TEST_F(SettingsPlace, AChangeLandsInItsGroupHoweverTheGroupsAreWritten) {
     p.fullscreen = true;
     p.scale = 1.5;
     ASSERT_TRUE(f.save(p));
+    auto lines = [](const std::string& t) {
+      return std::count(t.begin(), t.end(), '\n') + (!t.empty() && t.back() != '\n');
+    };
+    const std::string saved = get(conf);
+    EXPECT_EQ(lines(saved), lines(text) + 1) << "one line more, for fullscreen: " << saved;
     const Preferences again = PreferencesFile(conf).load();
     EXPECT_TRUE(again.fullscreen) << get(conf);
     EXPECT_EQ(again.scale, 1.5) << get(conf);

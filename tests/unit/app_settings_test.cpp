@@ -159,6 +159,7 @@ TEST_F(SettingsFile, AValueThatDoesNotFitIsNamedAndTheNearestAllowedUsed) {
        {std::nullopt, false, false},
        "[window] fullscreen=maybe is neither true nor false; false is used."},
       {"[game]\npause-on-focus-loss=0\n", {std::nullopt, false, false}, ""},
+      {"[window]\nfullscreen=1\n", {std::nullopt, true, true}, ""},
       {"[window]\nscale=\xff\xfe\nfullscreen=true\n",
        {std::nullopt, true, true},  // not UTF-8
        "[window] scale=\\xFF\\xFE is no number; the desktop's scale is used."},
@@ -178,6 +179,15 @@ TEST_F(SettingsFile, AValueThatDoesNotFitIsNamedAndTheNearestAllowedUsed) {
        "[sound] effects=loud is no whole number; 100 is used."},
       {"[sound]\nmusic=0x20\n", {}, "[sound] music=0x20 is no whole number; 100 is used."},
       {"[sound]\nmusic=010\n", {.musicVolume = 10}, ""},
+      {"[sound]\nmusic=99\neffects=9\n", {.musicVolume = 99, .effectsVolume = 9}, ""},
+      {"[sound]\neffects=-1\n",
+       {.effectsVolume = 0},
+       "[sound] effects=-1 is less than 0, the quietest level; 0 is used."},
+      {"[sound]\nmusic=99999999999999999999\n",
+       {},
+       "[sound] music=99999999999999999999 is more than 100, the loudest level; 100 is used."},
+      {"[sound]\nmusic=-\n", {}, "[sound] music=- is no whole number; 100 is used."},
+      {"[sound]\nmusic=+5\n", {}, "[sound] music=+5 is no whole number; 100 is used."},
   };
   for (const Case& c : cases) {
     put(c.text);
@@ -359,6 +369,8 @@ TEST(CommandLine, VolumeForThisRun) {
       {{"--volume= 5"}, std::nullopt, true},
       {{"--volume=+5"}, std::nullopt, true},
       {{"--volume=0100"}, 100, false},
+      {{"--volume=99"}, 99, false},
+      {{"--volume=9"}, 9, false},
       {{"--volume=99999999999"}, std::nullopt, true},
   };
   for (const Case& c : cases) {

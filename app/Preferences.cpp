@@ -173,7 +173,7 @@ constexpr Field scale(const char* group, const char* key) {
             if (w.text.empty() || *end != '\0' || !std::isfinite(f))
               w.reject(_("is no number"), _("the desktop's scale"));
             else if (f == 0)
-              p.scale.reset();
+              return;  // the desktop's, as when absent
             else if (f < kMinScale)
               w.reject(_("is less than the smallest scale, 0.5"), scaleWords(*(p.scale = kMinScale)));
             else if (f > kMaxScale)

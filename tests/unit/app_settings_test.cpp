@@ -155,6 +155,7 @@ TEST_F(SettingsFile, AValueThatDoesNotFitIsNamedAndTheNearestAllowedUsed) {
       {"[window]\nscale=1.3\n", {1.25, false, true}, ""},  // to the nearest quarter
       {"[window]\nscale=1\n", {1, false, true}, ""},
       {"[window]\nscale=0\n", {}, ""},  // the desktop's, as when absent
+      {"[window]\nscale=\n", {}, "[window] scale= is no number; the desktop's scale is used."},
       {"[window]\nfullscreen=maybe\n[game]\npause-on-focus-loss=false\n",
        {std::nullopt, false, false},
        "[window] fullscreen=maybe is neither true nor false; false is used."},

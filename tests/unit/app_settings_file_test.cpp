@@ -250,33 +250,34 @@ TEST_F(SettingsPlace, AFileThePlayerCannotReadIsReportedAndLeftAlone) {
 // What the player changed by hand while the game ran stays, byte for byte;
 // only the lines of the keys the game changed are touched.
 TEST_F(SettingsPlace, ASaveKeepsHandEditsMadeWhileTheGameRan) {
-  put(conf, "# the player's\n[window]\nscale=2\n\n[keys]\nUp=W\n");
+  put(conf, "# the player's\n[window]\nscale=2\n# zoom=Ctrl+Plus\n\n[keys]\nUp=W\n");
   PreferencesFile f(conf);
   Preferences p = f.load();
   ASSERT_EQ(p.scale, 2.0);
   // Meanwhile, in an editor: a key line, a setting and a comment.
   put(conf,
-      "# the player's\n[window]\nscale=2\n\n[keys]\nUp=W\nLeft=A\n[game]\n# no pausing\n"
+      "# the player's\n[window]\nscale=2\n# zoom=Ctrl+Plus\n\n[keys]\nUp=W\nLeft=A\n[game]\n# no pausing\n"
       "pause-on-focus-loss=false\n");
   p.scale = 2.5;  // Ctrl+Plus
   ASSERT_TRUE(f.save(p));
-  EXPECT_EQ(get(conf),
-            "# the player's\n[window]\nscale=2.5\n\n[keys]\nUp=W\nLeft=A\n[game]\n# no pausing\n"
-            "pause-on-focus-loss=false\n");
+  EXPECT_EQ(
+      get(conf),
+      "# the player's\n[window]\nscale=2.5\n# zoom=Ctrl+Plus\n\n[keys]\nUp=W\nLeft=A\n[game]\n# no pausing\n"
+      "pause-on-focus-loss=false\n");
   // The next change, of a key not yet in the file, adds its line to its group.
   p.fullscreen = true;
   ASSERT_TRUE(f.save(p));
-  EXPECT_EQ(
-      get(conf),
-      "# the player's\n[window]\nscale=2.5\nfullscreen=true\n\n[keys]\nUp=W\nLeft=A\n[game]\n# no pausing\n"
-      "pause-on-focus-loss=false\n");
+  EXPECT_EQ(get(conf),
+            "# the player's\n[window]\nscale=2.5\nfullscreen=true\n# "
+            "zoom=Ctrl+Plus\n\n[keys]\nUp=W\nLeft=A\n[game]\n"
+            "# no pausing\npause-on-focus-loss=false\n");
   // Back to the desktop's scale: that line goes, and only that one.
   p.scale.reset();
   p.musicVolume = 30;
   ASSERT_TRUE(f.save(p));
   EXPECT_EQ(get(conf),
-            "# the player's\n[window]\nfullscreen=true\n\n[keys]\nUp=W\nLeft=A\n[game]\n# no pausing\n"
-            "pause-on-focus-loss=false\n\n[sound]\nmusic=30\n");
+            "# the player's\n[window]\nfullscreen=true\n# zoom=Ctrl+Plus\n\n[keys]\nUp=W\nLeft=A\n[game]\n"
+            "# no pausing\npause-on-focus-loss=false\n\n[sound]\nmusic=30\n");
   EXPECT_FALSE(f.load().pauseOnFocusLoss);
   // A file broken by hand meanwhile is not overwritten.
   put(conf, "[window\n");

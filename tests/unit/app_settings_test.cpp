@@ -204,6 +204,12 @@ TEST_F(SettingsFile, AFailedSaveIsReportedAndChangesNothing) {
   std::ofstream(dir + "/config/bipit") << "a file where the folder goes";
   PreferencesFile f(conf);
   testing::internal::CaptureStderr();
+  f.load();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "bipit: " + conf +
+                ": The settings file cannot be read (Not a directory); it is left alone and the defaults are "
+                "used.\n");
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(f.save(Preferences{2.0, true, true}));
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.rfind("bipit: " + conf + ": ", 0), 0u) << err;

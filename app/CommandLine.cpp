@@ -1,11 +1,13 @@
 #include "app/CommandLine.h"
 
 #include <glib.h>
+#include <glib/gi18n.h>
 
 #include <memory>
 #include <vector>
 
 #include "app/Preferences.h"
+#include "platform/TextEscape.h"
 
 #ifndef BIPIT_VERSION
 #define BIPIT_VERSION "unknown"
@@ -75,7 +77,7 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& topTenPat
   if (!g_option_context_parse(ctx.get(), &n, &a, &e)) {
     std::string m = e->message;
     g_error_free(e);
-    return usage(m);
+    return usage(platform::escapeControls(m));
   }
   if (v.help) {
     std::fputs(helpText(ctx.get()).c_str(), out);
@@ -87,8 +89,8 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& topTenPat
     r.exitStatus = 0;
     return r;
   }
-  if (n > 1) return usage(std::string("no arguments are taken: ") + a[1]);
-  if (v.fullscreen && v.window) return usage("--fullscreen and --window exclude each other");
+  if (n > 1) return usage(_("no arguments are taken: ") + platform::escapeControls(a[1]));
+  if (v.fullscreen && v.window) return usage(_("--fullscreen and --window exclude each other"));
   if (v.fullscreen) r.options.fullscreen = true;
   if (v.window) r.options.fullscreen = false;
   if (v.scale) {
@@ -96,14 +98,19 @@ ParseResult parseCommandLine(int argc, char** argv, const std::string& topTenPat
     double f = g_ascii_strtod(v.scale, &end);
     if (end != v.scale && *end == '\0') r.options.scale = scaleStep(f);
     if (!r.options.scale)
-      return usage(std::string("--scale takes a number from 0.5 to 16, not \"") + v.scale + "\"");
+      return usage(_("--scale takes a number from 0.5 to 16, not ") + std::string("\"") +
+                   platform::escapeControls(v.scale) + "\"");
   }
   if (v.volume) {
-    char* end = nullptr;
-    const gint64 level = g_ascii_strtoll(v.volume, &end, 10);
-    if (end == v.volume || *end != '\0' || level < 0 || level > 100)
-      return usage(std::string("--volume takes a whole number from 0 to 100, not \"") + v.volume + "\"");
-    r.options.volume = int(level);
+    // Decimal digits only: no sign, no blanks, no 0x; a leading 0 is no octal.
+    const std::string digits = v.volume;
+    int level = digits.empty() ? -1 : 0;
+    for (char c : digits)
+      level = c >= '0' && c <= '9' && level >= 0 && level <= 100 ? level * 10 + (c - '0') : -1;
+    if (level < 0 || level > 100)
+      return usage(_("--volume takes a whole number from 0 to 100, not ") + std::string("\"") +
+                   platform::escapeControls(digits) + "\"");
+    r.options.volume = level;
   }
   return r;
 }

@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
     // The player's own keys and levels; --volume wins for this run.
     const platform::sdl::KeyMap keys = platform::sdl::KeyMap::fromLines(stored.keys);
     app.setKeyMap(keys);
-    app.sound().setLevels({parsed.options.volume.value_or(stored.musicVolume),
-                           parsed.options.volume.value_or(stored.effectsVolume)});
+    const app::Levels levels = app::soundLevels(stored, parsed.options.volume);
+    app.sound().setLevels({.music = levels.music, .effects = levels.effects});
 
     host::Program program(app.services());
     program.start();

@@ -1,9 +1,11 @@
 #include "platform/sdl/KeyMap.h"
 
 #include <SDL.h>
+#include <glib/gi18n.h>
 
 #include <algorithm>
 
+#include "platform/TextEscape.h"
 #include "platform/sdl/Input.h"
 
 namespace platform::sdl {
@@ -59,16 +61,21 @@ KeyMap KeyMap::fromLines(const std::vector<Line>& lines, std::FILE* err) {
   for (const auto& [lineName, keys] : lines) {
     // A named copy: clang does not let a lambda capture a structured binding.
     const std::string& name = lineName;
+    // The names are the player's text: shown as text, never as terminal codes.
     auto bad = [&](const std::string& why) {
-      std::fprintf(err, "bipit: [keys] %s: %s; the line is ignored\n", name.c_str(), why.c_str());
+      std::fprintf(err, _("bipit: [keys] %s: %s; the line is ignored.\n"),
+                   platform::escapeControls(name).c_str(), why.c_str());
+    };
+    auto noKey = [](const std::string& k) {
+      return "\"" + platform::escapeControls(k) + "\" " + _("is no key");
     };
     const SDL_Keycode target = keyNamed(name);
     if (target == SDLK_UNKNOWN) {
-      bad("\"" + name + "\" is no key");
+      bad(noKey(name));
       continue;
     }
     if (!gameKey(target)) {
-      bad("the game has no use for " + std::string(SDL_GetKeyName(target)));
+      bad(_("the game has no use for ") + std::string(SDL_GetKeyName(target)));
       continue;
     }
     std::vector<SDL_Keycode> from;
@@ -76,16 +83,16 @@ KeyMap KeyMap::fromLines(const std::vector<Line>& lines, std::FILE* err) {
     for (const std::string& k : keys) {
       const SDL_Keycode key = keyNamed(k);
       if (key == SDLK_UNKNOWN || codeOf(key) == 0) {
-        problem = "\"" + k + "\" is no key";
+        problem = noKey(k);
       } else if (m.map_.count(key) || std::find(from.begin(), from.end(), key) != from.end()) {
-        problem = std::string(SDL_GetKeyName(key)) + " is mapped twice";
+        problem = std::string(SDL_GetKeyName(key)) + " " + _("is mapped twice");
       } else {
         from.push_back(key);
         continue;
       }
       break;
     }
-    if (keys.empty()) problem = "no key given";
+    if (keys.empty()) problem = _("no key given");
     if (!problem.empty()) {
       bad(problem);
       continue;

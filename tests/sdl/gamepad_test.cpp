@@ -181,11 +181,52 @@ TEST_F(Pad, HeldDirectionsRepeatAsKeysDo) {
   EXPECT_EQ(repeats, 400 / Gamepads::kRepeatIntervalMs);
   button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
   EXPECT_LT(pads_->nextRepeatMs(), 0) << "let go: no more repeats";
-  // A long stall brings one repeat, not a burst.
+  // A long stall brings one repeat, not a burst: the next comes an interval later.
   button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
-  out.clear();
-  pads_->repeat(60000, out);
-  EXPECT_EQ(out.size(), 1u);
+  const double stalled = 60000;
+  std::vector<double> at;
+  for (double t = stalled; t < stalled + 3 * Gamepads::kRepeatIntervalMs; t += 1) {
+    out.clear();
+    pads_->repeat(t, out);
+    for (size_t i = 0; i < out.size(); ++i) at.push_back(t);
+  }
+  EXPECT_EQ(at, (std::vector<double>{stalled, stalled + Gamepads::kRepeatIntervalMs,
+                                     stalled + 2 * Gamepads::kRepeatIntervalMs}));
+}
+
+TEST_F(Pad, OnePadsReleaseLeavesTheOtherPadsRepeat) {
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.name = "Second test pad";
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_Joystick* second = SDL_JoystickOpen(index);
+  ASSERT_NE(second, nullptr) << SDL_GetError();
+  pump();
+  ASSERT_EQ(pads_->count(), 2u);
+  auto secondButton = [&](SDL_GameControllerButton b, bool down) {
+    SDL_JoystickSetVirtualButton(second, b, down ? 1 : 0);
+    pump();
+  };
+  // Both hold left, the first pad last; the second lets go.
+  secondButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  secondButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+  keys();
+  EXPECT_DOUBLE_EQ(pads_->nextRepeatMs(), Gamepads::kRepeatDelayMs) << "the first pad still repeats";
+  std::vector<platform::Message> out;
+  pads_->repeat(Gamepads::kRepeatDelayMs, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].wParam, 37u);
+  // Its own release ends it.
+  button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+  EXPECT_LT(pads_->nextRepeatMs(), 0);
+  SDL_JoystickClose(second);
+  SDL_JoystickDetachVirtual(index);
+  pump();
 }
 
 TEST_F(Pad, PulledOutWithADirectionHeldLetsItGo) {

@@ -31,9 +31,9 @@ struct Complaints {
   }
 };
 
-int vkOf(const KeyMap& m, SDL_Keycode sym) {
+int vkOf(const KeyMap& m, SDL_Keycode sym, Uint32 type = SDL_KEYDOWN) {
   SDL_Event e{};
-  e.type = SDL_KEYDOWN;
+  e.type = type;
   e.key.keysym.sym = sym;
   // Without a display SDL has no layout: a key without a character is its place.
   e.key.keysym.scancode =
@@ -88,6 +88,38 @@ TEST(KeyMap, LinesTakenAndLinesRefused) {
       EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "one line for the one bad line";
     }
   }
+}
+
+// The keys that act on their release (P, S, Y, N, H, F1, Esc) act only if
+// the release is mapped as the press is.
+TEST(KeyMap, ThePressAndTheReleaseOfAMappedKeyAreBothTheGameKey) {
+  const std::pair<const char*, SDL_Keycode> cases[] = {
+      {"P", SDLK_PAUSE}, {"S", SDLK_F2},     {"Y", SDLK_z},    {"N", SDLK_m},          {"H", SDLK_F3},
+      {"F1", SDLK_F4},   {"Escape", SDLK_q}, {"Left", SDLK_a}, {"Return", SDLK_RCTRL},
+  };
+  for (const auto& [game, key] : cases) {
+    SCOPED_TRACE(game);
+    Complaints err;
+    KeyMap m = KeyMap::fromLines({{game, {SDL_GetKeyName(key)}}}, err.f);
+    EXPECT_EQ(err.text(), "");
+    const int want = vkOf(KeyMap{}, SDL_GetKeyFromName(game));
+    ASSERT_NE(want, 0);
+    EXPECT_EQ(vkOf(m, key, SDL_KEYDOWN), want);
+    EXPECT_EQ(vkOf(m, key, SDL_KEYUP), want);
+    // The game key's own key is still itself both ways.
+    EXPECT_EQ(vkOf(m, SDL_GetKeyFromName(game), SDL_KEYUP), want);
+  }
+}
+
+// Names come from the player's file: a complaint shows them as text.
+TEST(KeyMap, ComplaintsShowNamesAsText) {
+  Complaints err;
+  KeyMap::fromLines({{"Up", {"\x1b[31mRED"}}, {"\x1b]0;x\x07", {"W"}}}, err.f);
+  const std::string said = err.text();
+  EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+  EXPECT_EQ(said.find('\x07'), std::string::npos) << said;
+  EXPECT_NE(said.find("\"\\u001B[31mRED\" is no key"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
 }
 
 TEST(KeyMap, TheHelpPageNamesTheKeysInForce) {

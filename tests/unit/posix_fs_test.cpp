@@ -341,6 +341,37 @@ TEST_F(PosixFs, ProgramFromArgv0) {
   ASSERT_EQ(::chdir(oldCwd), 0);
 }
 
+// The program on the PATH wherever its entry stands, and past what merely
+// shares its name: a folder called bipit, or a file that may not run.
+TEST_F(PosixFs, ProgramFoundWhereverItsEntryStandsOnThePath) {
+  for (const char* d : {"a", "b", "c", "named", "plain"}) fs::create_directories(path(d));
+  put("b/bipit", "#!/bin/sh\n");
+  ::chmod(path("b/bipit").c_str(), 0755);
+  fs::create_directory(path("named/bipit"));  // a folder: access(X_OK) takes it
+  put("plain/bipit", "not a program");
+  ::chmod(path("plain/bipit").c_str(), 0644);
+  const std::string program = path("b/bipit");
+  const char* oldPath = std::getenv("PATH");
+  const std::string kept = oldPath ? oldPath : "";
+  struct Case {
+    std::string path;
+    std::string found;
+  } cases[] = {
+      {path("b"), program},
+      {path("b") + ":" + path("a") + ":" + path("c"), program},  // first
+      {path("a") + ":" + path("c") + ":" + path("b"), program},  // last
+      {path("a") + ":" + path("b") + ":" + path("c"), program},
+      {path("named") + ":" + path("b"), program},
+      {path("plain") + ":" + path("named") + ":" + path("b"), program},
+      {path("a") + ":" + path("named"), ""},
+  };
+  for (const Case& c : cases) {
+    ::setenv("PATH", c.path.c_str(), 1);
+    EXPECT_EQ(platform::programFromArgv0("bipit"), c.found) << c.path;
+  }
+  ::setenv("PATH", kept.c_str(), 1);
+}
+
 TEST(XdgFolder, TheVariableWhenAbsoluteElseUnderHome) {
   const char* oldHome = std::getenv("HOME");
   std::string home = oldHome ? oldHome : "";

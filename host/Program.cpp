@@ -93,7 +93,7 @@ void Program::handle(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& e) {
-    if (dynamic_cast<const EInOutError*>(&e)) std::fprintf(stderr, "bipit: %s\n", withDetail(e).c_str());
+    if (fileErrorObserver && dynamic_cast<const EInOutError*>(&e)) fileErrorObserver(withDetail(e));
     svc_.dialogs.show(title_, errorBoxText(e.what()), platform::DialogIcon::Error);
   }
 }

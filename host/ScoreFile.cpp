@@ -307,6 +307,7 @@ EInOutError loadInUse(FileSystem& fs, HostStrings& h, const std::string& path) {
   try {
     now = readAtMost(fs, path, kMaxSize);
   } catch (const EInOutError&) {
+    // Shown as the default: the table in use is what the player is told.
   }
   if (now && accept(h, *now)) {
     h.stored.bytes = *now;

@@ -10,6 +10,7 @@ build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
 [ -x "$build/bipit" ] || { echo "skip: no program at $build/bipit"; exit 77; }
 
+# shellcheck source=tests/system/lib/display.sh
 . "$src/tests/system/lib/display.sh"
 need_tools Xvfb openbox xdotool xwininfo wmctrl flock setpriv
 log=""
@@ -33,13 +34,14 @@ nobody_uid=$(id -u nobody 2>/dev/null || echo "")
 
 echo "-- an empty or relative HOME is the account's home"
 for home in "" "relative/home"; do
-  out=$(cd "$tmp" && HOME=$home XDG_CONFIG_HOME= "$build/bipit" --help) || fail "--help failed"
+  out=$(cd "$tmp" && HOME=$home XDG_CONFIG_HOME='' "$build/bipit" --help) || fail "--help failed"
   echo "$out" | grep -qx "  $account_home/.config/bipit/bipit.conf" ||
     fail "HOME='$home': the settings are not under $account_home: $out"
 done
 
 echo "-- a program folder of root's under /usr is a system install, even for root"
 if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
+  # shellcheck disable=SC2016 # expanded by the inner shell
   got=$(unshare -m sh -c 'mount -t tmpfs none /usr/local/games && cp "$1" /usr/local/games/ &&
         HOME="$2" XDG_DATA_HOME= /usr/local/games/bipit --help' sh "$build/bipit" "$tmp/root-home" |
     sed -n '/are kept in$/{n;s/^ *//;p;q}')
@@ -54,13 +56,16 @@ fi
 
 echo "-- a folder of another user is a system install, writable or not"
 if [ "$(id -u)" = 0 ] && [ -n "$nobody_uid" ]; then
-  as_nobody="setpriv --reuid $nobody_uid --regid $(id -g nobody) --clear-groups env HOME=$tmp/nobody-home XDG_DATA_HOME="
+  as_nobody() {
+    setpriv --reuid "$nobody_uid" --regid "$(id -g nobody)" --clear-groups \
+      env HOME="$tmp/nobody-home" XDG_DATA_HOME='' "$@"
+  }
   mkdir -p "$tmp/shared" "$tmp/nobody-home" && chown nobody "$tmp/nobody-home"
   cp "$build/bipit" "$tmp/shared/" && chmod 777 "$tmp/shared"
-  got=$(table_of "$tmp/shared/bipit" $as_nobody)
+  got=$(table_of "$tmp/shared/bipit" as_nobody)
   [ "$got" = "$tmp/nobody-home/.local/share/bipit/bipit.top" ] || fail "a root's 0777 folder: '$got'"
   chown -R nobody "$tmp/shared"
-  got=$(table_of "$tmp/shared/bipit" $as_nobody)
+  got=$(table_of "$tmp/shared/bipit" as_nobody)
   [ "$got" = "$tmp/shared/bipit.top" ] || fail "the player's own folder: '$got'"
   got=$(table_of "$tmp/shared/bipit" env HOME="$tmp/root-home")
   [ "$got" = "$tmp/root-home/.local/share/bipit/bipit.top" ] || fail "root in nobody's folder: '$got'"
@@ -68,7 +73,7 @@ else
   echo "(skipped: needs root and the user nobody)"
 fi
 
-start_display
+start_display 1280x1024
 
 # Starts a copy of the game in $1 (made by the caller or here) with the
 # shell commands $2 run first; sets $game, $game_pid, $log.

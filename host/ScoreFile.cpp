@@ -247,7 +247,9 @@ void writeDefault(FileSystem& fs, HostStrings& h, const std::string& path) {
 // under a name of its own, for whoever wants it back by hand, and reported
 // once.
 EInOutError setAside(FileSystem& fs, const std::string& journal, const EInOutError& why) {
-  const std::string aside = journal + ".unreadable";
+  // Never over one set aside before: each may hold a table someone wants.
+  std::string aside = journal + ".unreadable";
+  for (int n = 1; fs.isFile(aside) && n < 100; ++n) aside = journal + ".unreadable." + std::to_string(n);
   const bool moved = fs.rename(journal, aside) == 0 || fs.remove(journal) == 0;
   std::string detail = why.Detail.empty() ? journal : why.Detail;
   detail += moved ? "; the journal is set aside as " + aside : "; the journal cannot be set aside";

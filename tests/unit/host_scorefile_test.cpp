@@ -715,6 +715,17 @@ TEST_F(ScoreFileTest, AnUnreadableJournalIsToldOnceAndSetAside) {
     EXPECT_FALSE(loadScoreFile(fs, next).has_value()) << "told once";
     EXPECT_EQ(next.TopNamesText, kDefaultNames);
   }
+
+  // A second journal that cannot be read goes beside the first, never over it.
+  file() = "";
+  fs.files[kJournal] = "second";
+  fs.failNext(FileOp::Read, 100);
+  HostStrings again;
+  again.ScoreFilePath = MemoryFileSystem::kScorePath;
+  const std::optional<EInOutError> notice = loadScoreFile(fs, again);
+  ASSERT_TRUE(notice.has_value());
+  EXPECT_EQ(fs.files[aside], journal);
+  EXPECT_EQ(fs.files[aside + ".1"], "second");
 }
 
 // Where the table may not be replaced by a rename, the save and the flag

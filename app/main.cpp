@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
     app.sound().setLevels({.music = levels.music, .effects = levels.effects});
 
     host::Program program(app.services());
+    program.fileErrorObserver = [](const std::string& line) {
+      std::fprintf(stderr, "bipit: %s\n", line.c_str());
+    };
     program.start();
     auto words = [&](std::initializer_list<int> gameKeys) {
       std::string w = keys.keysFor(gameKeys);

@@ -1,12 +1,16 @@
 #include "host/Application.h"
 
+#include <glib/gi18n.h>
+
 #include <cstdio>
+#include <utility>
 
 #include "platform/FileErrors.h"
 
 namespace host {
 
-EInOutError::EInOutError(int code) : std::runtime_error(ioErrorText(code)), ErrorCode(code) {}
+EInOutError::EInOutError(int code, std::string detail)
+    : std::runtime_error(ioErrorText(code)), ErrorCode(code), Detail(std::move(detail)) {}
 
 std::string ioErrorText(int code) {
   switch (code) {
@@ -24,6 +28,8 @@ std::string ioErrorText(int code) {
       return "Disk full";
     case platform::file_error::kInvalidNumber:
       return "Invalid numeric input";
+    case platform::file_error::kInUse:
+      return _("The top ten is in use by another game");
   }
   char buf[32];
   std::snprintf(buf, sizeof buf, "I/O error %d", code);

@@ -62,6 +62,9 @@ class Program : private TApplication {
 
   // Sees every command the movie sends, before the host handles it.
   std::function<void(const std::string& verb, const std::string& arg)> commandObserver;
+  // Sees each file error as its box appears: the box's text with the path
+  // and the system's reason, which the box does not show.
+  std::function<void(const std::string& line)> fileErrorObserver;
 
   // The caption of the host's message boxes, from the program file's name.
   const std::string& title() const { return title_; }

@@ -132,6 +132,15 @@ class FileSystem {
     out.clear();
     return 0;
   }
+  // The files PATH.new.XXXXXX that replacements of `path` left behind
+  // (killed saves), for the host to remove under the table's lock.
+  virtual std::vector<std::string> leftTemps(const std::string& path) {
+    (void)path;
+    return {};
+  }
+  // The path and the system's reason of the last failed operation, as the
+  // player's standard error should read them; empty when not known.
+  virtual std::string lastFailure() { return {}; }
   // Full path of the running program file.
   virtual std::string programPath() = 0;
   // The folder of the score file, with its trailing slash: the program's own

@@ -118,6 +118,13 @@ Preferences PreferencesFile::load() {
   }
   read(k, path_, kWindow, "fullscreen", p.fullscreen, g_key_file_get_boolean);
   read(k, path_, kGame, "pause-on-focus-loss", p.pauseOnFocusLoss, g_key_file_get_boolean);
+  read(k, path_, kGame, "language", p.language,
+       [](GKeyFile* f, const char* g, const char* n, GError** error) {
+         gchar* v = g_key_file_get_string(f, g, n, error);
+         std::string s = v ? g_strstrip(v) : "";
+         g_free(v);
+         return s;
+       });
   readLevel(k, path_, "music", p.musicVolume);
   readLevel(k, path_, "effects", p.effectsVolume);
   p.keys = readKeys(k);

@@ -323,8 +323,9 @@ void drawTryother(cairo_t* cr) {
     cairo_translate(cr, t.px, t.py);
     drawProduct(cr, i);
     cairo_restore(cr);
+    // The blurb keeps clear of the link line below it.
     drawParagraph(cr, _(kProducts[i].blurb), {FontRole::Sans, 12, 0xffff66, true, 0.75, true}, t.bx, t.by,
-                  t.bw);
+                  t.bw, Anchor::Left, t.ly - t.by);
     drawText(cr, _(kProducts[i].link), {FontRole::Sans, 12, 0x00ffff, true, 0.75, true}, t.lx + t.lw / 2,
              t.ly, Anchor::Center, t.lw - 4);
   }

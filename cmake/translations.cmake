@@ -122,3 +122,8 @@ add_custom_target(bipit-desktop-files ALL DEPENDS ${BIPIT_DESKTOP_TRANSLATED} ${
 if(TARGET bipit)
   add_dependencies(bipit bipit-desktop-files)
 endif()
+
+# The text-fit check runs every language from the build's catalogues.
+if(TARGET bipit-tests)
+  add_dependencies(bipit-tests bipit-translations)
+endif()

@@ -551,6 +551,7 @@ struct Renderer::Impl {
     cairo_t* sc = cairo_create(scratch);
     cairo_scale(sc, scale, scale);
     t.layout = layoutField(sc, f, text);
+    render::fitToField(t.layout, f, scale);
     cairo_destroy(sc);
     cairo_surface_destroy(scratch);
 

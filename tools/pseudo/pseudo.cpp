@@ -67,8 +67,10 @@ std::string pseudoLine(const std::string& line) {
     const char* a = accented(c);
     out += a ? a : std::string(1, c);
   }
+  // Letters of a common width, not narrow marks, so that the text is 40 %
+  // wider too.
   size_t grow = (characters(line) * 2 + 4) / 5;
-  for (size_t k = 0; k < grow; ++k) out += k % 5 == 0 ? ' ' : '~';
+  for (size_t k = 0; k < grow; ++k) out += k % 5 == 0 ? " " : "ẋ";
   return out;
 }
 

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     program.start();
     auto words = [&](std::initializer_list<int> gameKeys) {
       std::string w = keys.keysFor(gameKeys);
-      return w.empty() ? std::string(_("no key")) : w;
+      return w.empty() ? std::string("no key") : w;
     };
     program.setControlKeys(words({vk::Left}), words({vk::Right}), words({vk::Up}),
                            words({vk::Down, vk::Space}));

@@ -4,6 +4,8 @@
 #include <glib.h>
 #include <glib/gi18n.h>
 
+#include <cstring>
+
 #include "movie/Movie.h"
 #include "screens/Screens.h"
 
@@ -35,11 +37,35 @@ constexpr const char* kHelpParagraphs[] = {
     N_("Each time you run the game, a high enough score earns you a place in the records table."),
 };
 
+// The names the game gives its own keys (platform/sdl/KeyMap.cpp), shown in
+// the player's language; the keys a player names in bipit.conf keep SDL's
+// names, as written there.
+constexpr const char* kKeyNames[] = {N_("Left arrow"), N_("Right arrow"), N_("Up arrow"),
+                                     N_("Down arrow"), N_("space"),       N_("no key")};
+
+// "Down arrow or space" in the player's language.
+std::string keyWords(const std::string& keys) {
+  constexpr const char* kOr = " or ";
+  std::string out;
+  size_t from = 0;
+  for (;;) {
+    size_t at = keys.find(kOr, from);
+    std::string name = keys.substr(from, at == std::string::npos ? std::string::npos : at - from);
+    bool ours = false;
+    for (const char* k : kKeyNames) ours = ours || name == k;
+    out += ours ? _(name.c_str()) : name;
+    if (at == std::string::npos) return out;
+    // TRANSLATORS: between the names of keys that do the same, as in "Down arrow or space".
+    out += _(" or ");
+    from = at + std::strlen(kOr);
+  }
+}
+
 }  // namespace
 
 std::string helpText(const ControlKeys& keys) {
   auto with = [](const char* format, const std::string& key) {
-    gchar* line = g_strdup_printf(format, key.c_str());
+    gchar* line = g_strdup_printf(format, keyWords(key).c_str());
     std::string out = line;
     g_free(line);
     return out;

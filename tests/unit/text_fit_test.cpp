@@ -18,8 +18,11 @@
 
 #include "assets/Draw.h"
 #include "assets/Pictures.h"
+#include "driver/HeadlessProgram.h"
 #include "driver/Scenario.h"
 #include "i18n/Language.h"
+#include "movie/Movie.h"
+#include "render/Renderer.h"
 
 namespace {
 
@@ -109,5 +112,49 @@ TEST_P(EveryLanguage, EveryTextFitsItsRoomOnEveryScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryLanguage, ::testing::ValuesIn(languages()),
                          [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+
+// Keys of the player's own, many to a line, at every scale a window takes:
+// the help page shrinks to its panel, and with the game's own keys at the
+// game's own density it keeps its size.
+TEST(HelpPage, FitsItsPanelWithAnyKeysAtEveryScale) {
+  struct Case {
+    movie::ControlKeys keys;
+    bool ownSize;  // at scale 1
+  };
+  const Case cases[] = {
+      {{}, true},
+      {{"Left arrow or Keypad 4 or A or Left Ctrl", "Right arrow or Keypad 6 or D or Right Ctrl",
+        "Up arrow or Keypad 8 or W or Left Shift or Right Shift",
+        "Down arrow or space or Keypad 2 or S or Keypad 0"},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys.drop);
+    for (double scale : {0.5, 0.75, 1.0, 1.25, 1.5, 2.0}) {
+      SCOPED_TRACE(scale);
+      driver::HeadlessProgram run;
+      run.movie().controlKeys = c.keys;
+      run.frames(30);
+      run.key(32);
+      for (int i = 0; i < 300 && !run.player().root().child("menu"); ++i) run.frame();
+      run.key('H');
+      run.frame();
+      ASSERT_TRUE(run.player().root().child("help"));
+      assets::noteTextFits(true);
+      render::Renderer r(scale);
+      r.render(run.player());
+      const assets::TextFit* help = nullptr;
+      for (const assets::TextFit& f : assets::textFits())
+        if (f.text.find("Control keys:") != std::string::npos) help = &f;
+      ASSERT_NE(help, nullptr);
+      EXPECT_TRUE(help->fits()) << describe(*help);
+      EXPECT_NE(help->text.find(c.keys.drop + " - drop pieces."), std::string::npos);
+      if (c.ownSize && scale == 1) {
+        EXPECT_EQ(help->drawnSize, help->size);
+      }
+      assets::noteTextFits(false);
+    }
+  }
+}
 
 }  // namespace

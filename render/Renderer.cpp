@@ -533,6 +533,7 @@ struct Renderer::Impl {
     }
     // Plain text: a name like "<b>x</b>" shows its brackets.
     pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+    alignAsItsColumn(layout, f);
     return layout;
   }
 
@@ -600,7 +601,7 @@ struct Renderer::Impl {
       // Keep the caret in view in a line longer than the field.
       TextEntry& plain = fieldImage(f, text, 0);
       PangoRectangle pos;
-      pango_layout_index_to_pos(plain.layout, static_cast<int>(caret), &pos);
+      caretAt(plain.layout, caret, pos);
       double cx = pos.x / double(PANGO_SCALE);
       if (cx > f.w - 6) scroll = std::ceil(cx - (f.w - 6));
     }
@@ -610,7 +611,7 @@ struct Renderer::Impl {
     it.caret = focused;
     if (!focused) return inside;
     PangoRectangle pos;
-    pango_layout_index_to_pos(t.layout, static_cast<int>(caret), &pos);
+    caretAt(t.layout, caret, pos);
     double x = t.left + pos.x / double(PANGO_SCALE), y = t.top + pos.y / double(PANGO_SCALE);
     double h = pos.height > 0 ? pos.height / double(PANGO_SCALE) : f.size * 1.2;
     // One pixel of the screen wide, on whole pixels.

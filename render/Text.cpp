@@ -115,4 +115,16 @@ double fitToField(PangoLayout* layout, const rt::TextField& field, double scale)
   return px;
 }
 
+void alignAsItsColumn(PangoLayout* layout, const rt::TextField& field) {
+  if (field.multiline || field.align != rt::Align::Left) return;
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+  // The sides swap for a paragraph against the layout's own direction.
+  if (line && line->resolved_dir == PANGO_DIRECTION_RTL)
+    pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+}
+
+void caretAt(PangoLayout* layout, size_t index, PangoRectangle& pos) {
+  pango_layout_get_cursor_pos(layout, static_cast<int>(index), &pos, nullptr);
+}
+
 }  // namespace render

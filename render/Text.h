@@ -7,6 +7,7 @@
 #include <string>
 
 typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoRectangle PangoRectangle;
 namespace rt {
 struct TextField;
 }
@@ -33,5 +34,16 @@ bool canDrawText();
 // `scale` is the density the layout is made at, for the record the text-fit
 // check reads.
 double fitToField(PangoLayout* layout, const rt::TextField& field, double scale);
+
+// A name takes the direction of its own text (Pango finds it from its first
+// letter of a strong direction), and a right-to-left one in a field aligned
+// left still starts where the column's other names start: Pango would set
+// it against the other side.
+void alignAsItsColumn(PangoLayout* layout, const rt::TextField& field);
+
+// Where the caret stands before byte `index` of the layout's text: the
+// strong cursor, where a letter of the line's own direction would go, so
+// that in a right-to-left name it stands where the next letter appears.
+void caretAt(PangoLayout* layout, size_t index, PangoRectangle& pos);
 
 }  // namespace render

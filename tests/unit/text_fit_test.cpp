@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 #include <libintl.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,6 +107,18 @@ TEST_P(EveryLanguage, EveryTextFitsItsRoomOnEveryScreen) {
            _("Pause"), _("Try our other puzzle games!"), _("Download the free trial of Hexfall"),
            _("Control keys:"), C_("game over", "over!"), _("OK")})
     EXPECT_TRUE(seen(text)) << "no fit noted for \"" << text << "\"";
+  // What the check found, for docs/languages.md.
+  int smaller = 0;
+  double smallest = 1;
+  for (const assets::TextFit& f : fits) {
+    double share = f.drawnSize / f.size * f.narrowing;
+    if (share < 1 - 1e-9) ++smaller;
+    if (std::getenv("BIPIT_FIT_LIST") && share < 0.7) std::cout << "  small: " << describe(f) << "\n";
+    smallest = std::min(smallest, share);
+  }
+  std::cout << "text fit " << lang << ": " << fits.size() << " texts, " << smaller
+            << " drawn smaller or narrower, the smallest at " << static_cast<int>(smallest * 100 + 0.5)
+            << " %\n";
   // The help page: once at each of the five scales.
   int helps = 0;
   for (const assets::TextFit& f : fits) helps += f.text.find(_("Control keys:")) != std::string::npos;

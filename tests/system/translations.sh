@@ -59,7 +59,9 @@ rm "$tmp/config/bipit/bipit.conf"
 prefix=$tmp/prefix
 flock "$build/install.lock" cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 ||
   { cat "$tmp/install.log"; fail "cmake --install failed"; }
-for lang in $(grep -v '^#' "$src/po/LINGUAS"); do
+# LINGUAS holds the languages as words, several to a line.
+languages=$(grep -v '^#' "$src/po/LINGUAS")
+for lang in $languages; do
   [ -s "$prefix/share/locale/$lang/LC_MESSAGES/bipit.mo" ] || fail "no installed catalogue for $lang"
 done
 [ ! -e "$prefix/share/locale/qps" ] || fail "the pseudo-language is installed"

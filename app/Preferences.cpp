@@ -191,6 +191,7 @@ const Field kFields[] = {
     flag<&Preferences::fullscreen>(kWindow, "fullscreen"),
     flag<&Preferences::resizable>(kWindow, "resizable"),
     flag<&Preferences::pauseOnFocusLoss>(kGame, "pause-on-focus-loss"),
+    text<&Preferences::language>(kGame, "language"),
     level<&Preferences::musicVolume>(kSound, "music"),
     level<&Preferences::effectsVolume>(kSound, "effects"),
 };

@@ -8,6 +8,7 @@
 //   resizable=false  true: the window takes any size, maximise included
 //   [game]
 //   pause-on-focus-loss=true
+//   language=de      absent: the desktop's (i18n/Language.h)
 //   [sound]
 //   music=100        levels of 0 to 100, through the mixer
 //   effects=100
@@ -30,6 +31,7 @@ struct Preferences {
   std::optional<double> scale;  // window pixels per stage pixel; unset: the desktop's
   bool fullscreen = false;
   bool pauseOnFocusLoss = true;
+  std::string language;   // a gettext language list; empty: the desktop's
   int musicVolume = 100;  // 0 to 100
   int effectsVolume = 100;
   // The [keys] lines in the file's order: a game key and the keys for it.

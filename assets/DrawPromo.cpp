@@ -1,6 +1,8 @@
 // The promotion screen: the underwater background, the fish, and the panel
 // with the publisher's other games.
 
+#include <glib/gi18n.h>
+
 #include <array>
 #include <cmath>
 #include <string>
@@ -26,25 +28,22 @@ struct Product {
 // Tiles top left, top right, bottom left, bottom right.
 constexpr Product kProducts[4] = {
     {"HEXFALL",
-     "HEXFALL - Six-sided tiles tumble into a honeycomb. Turn them as they fall and join three of a colour "
-     "to "
-     "melt them away. Set off chain reactions for golden bonus combs!",
-     "Download the free trial of Hexfall"},
+     N_("HEXFALL - Six-sided tiles tumble into a honeycomb. Turn them as they fall and join three of a "
+        "colour "
+        "to melt them away. Set off chain reactions for golden bonus combs!"),
+     N_("Download the free trial of Hexfall")},
     {"TIDEWELL",
-     "TIDEWELL - The tide is coming in! Turn the old stone channels so that the sea reaches every well of "
-     "the "
-     "fishing village before the moon sets. Sixty harbours to flood.",
-     "Download the free trial of Tidewell"},
+     N_("TIDEWELL - The tide is coming in! Turn the old stone channels so that the sea reaches every well of "
+        "the fishing village before the moon sets. Sixty harbours to flood."),
+     N_("Download the free trial of Tidewell")},
     {"GLIMMER LOOM",
-     "GLIMMER LOOM - Weave glowing threads across the loom to copy the pattern of the old tapestry. Where "
-     "two "
-     "colours cross they make a third. Calm, clever and very hard to put down.",
-     "Download the free trial of Glimmer Loom"},
+     N_("GLIMMER LOOM - Weave glowing threads across the loom to copy the pattern of the old tapestry. Where "
+        "two colours cross they make a third. Calm, clever and very hard to put down."),
+     N_("Download the free trial of Glimmer Loom")},
     {"QUARRYSTACK",
-     "QUARRYSTACK - Cut blocks of marble in the quarry and stack them into towers, bridges and arches. Mind "
-     "the "
-     "wobble: one careless stone and the whole wall comes down!",
-     "Download the free trial of Quarrystack"},
+     N_("QUARRYSTACK - Cut blocks of marble in the quarry and stack them into towers, bridges and arches. "
+        "Mind the wobble: one careless stone and the whole wall comes down!"),
+     N_("Download the free trial of Quarrystack")},
 };
 
 // Where each tile's picture, blurb and link line go in the panel. The link
@@ -317,17 +316,19 @@ void drawTryother(cairo_t* cr) {
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
 
-  drawText(cr, "Try our other puzzle games!", {FontRole::Display, 30, 0xd7cdbd, false, 0.8}, x + w / 2, -270,
-           Anchor::Center, 560);
+  drawText(cr, _("Try our other puzzle games!"), {FontRole::Display, 30, 0xd7cdbd, false, 0.8}, x + w / 2,
+           -270, Anchor::Center, 560);
   for (int i = 0; i < 4; ++i) {
     const TilePlace& t = kTiles[i];
     cairo_save(cr);
     cairo_translate(cr, t.px, t.py);
     drawProduct(cr, i);
     cairo_restore(cr);
-    drawParagraph(cr, kProducts[i].blurb, {FontRole::Sans, 12, 0xffff66, true, 0.75, true}, t.bx, t.by, t.bw);
-    drawText(cr, kProducts[i].link, {FontRole::Sans, 12, 0x00ffff, true, 0.75, true}, t.lx + t.lw / 2, t.ly,
-             Anchor::Center, t.lw - 4);
+    // The blurb keeps clear of the link line below it.
+    drawParagraph(cr, _(kProducts[i].blurb), {FontRole::Sans, 12, 0xffff66, true, 0.75, true}, t.bx, t.by,
+                  t.bw, Anchor::Left, t.ly - t.by);
+    drawText(cr, _(kProducts[i].link), {FontRole::Sans, 12, 0x00ffff, true, 0.75, true}, t.lx + t.lw / 2,
+             t.ly, Anchor::Center, t.lw - 4);
   }
 }
 

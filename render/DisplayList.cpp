@@ -106,7 +106,7 @@ bool DisplayList::fieldItem(Item& it, const rt::Clip& c, const rt::TextField& f,
     // Keep the caret in view in a line longer than the field.
     TextImage& plain = texts_.get(f, text, 0, frame_);
     PangoRectangle pos;
-    pango_layout_index_to_pos(plain.layout, static_cast<int>(caret), &pos);
+    caretAt(plain.layout, caret, pos);
     double cx = pos.x / double(PANGO_SCALE);
     if (cx > f.w - 6) scroll = std::ceil(cx - (f.w - 6));
   }
@@ -115,7 +115,7 @@ bool DisplayList::fieldItem(Item& it, const rt::Clip& c, const rt::TextField& f,
   it.caret = focused;
   if (!focused) return inside;
   PangoRectangle pos;
-  pango_layout_index_to_pos(t.layout, static_cast<int>(caret), &pos);
+  caretAt(t.layout, caret, pos);
   double x = t.left + pos.x / double(PANGO_SCALE), y = t.top + pos.y / double(PANGO_SCALE);
   double h = pos.height > 0 ? pos.height / double(PANGO_SCALE) : f.size * 1.2;
   // One pixel of the screen wide, on whole pixels.

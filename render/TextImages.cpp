@@ -46,6 +46,7 @@ PangoLayout* layoutField(cairo_t* cr, const rt::TextField& f, const std::string&
   }
   // Plain text: a name like "<b>x</b>" shows its brackets.
   pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+  alignAsItsColumn(layout, f);
   return layout;
 }
 
@@ -75,6 +76,7 @@ TextImage& TextImages::get(const rt::TextField& f, const std::string& text, doub
   cairo_t* sc = cairo_create(scratch);
   cairo_scale(sc, scale_, scale_);
   t.layout = layoutField(sc, f, text);
+  render::fitToField(t.layout, f, scale_);
   cairo_destroy(sc);
   cairo_surface_destroy(scratch);
 

@@ -38,7 +38,8 @@ start_switched() {
   game=$1
   mkdir -p "$game"
   cp "$build/bipit" "$game/"
-  (cd "$game" && SDL_AUDIODRIVER=dummy exec python3 -c "$parent" >out.log 2>&1) &
+  # A background job of a script starts with INT ignored, which the game keeps.
+  (cd "$game" && SDL_AUDIODRIVER=dummy exec env --default-signal=INT python3 -c "$parent" >out.log 2>&1) &
   pids="$pids $!"
   until_ok 100 test -s "$game/pid" || fail "the game did not start"
   game_pid=$(cat "$game/pid")

@@ -10,6 +10,8 @@
 screen_w=1280
 screen_h=1024
 app_id=org.lanternfish_games.Bipit
+# BIPIT_DESKTOP_SHOTS=FOLDER keeps screenshots of the runs there (docs/desktops).
+shots=${BIPIT_DESKTOP_SHOTS:-}
 
 # The table of desktops: the tools each needs, the command that starts it
 # (after Xvfb and a session bus), and what it grants.
@@ -190,6 +192,7 @@ x11_checks() {
     if [ $way = F11 ]; then xdotool key --window "$wid" F11; else wmctrl -i -r "$wid" -b add,fullscreen; fi
     until_ok 100 window_sized $screen_w $screen_h || fail "$name: $way: the window does not fill the screen"
     shows_menu "$wid" full $screen_w $screen_h 0 0 "$name: fullscreen by $way"
+    [ -n "$shots" ] && [ $way = F11 ] && cp "$tmp/window.png" "$shots/$name-fullscreen.png"
     xdotool key --window "$wid" F11
     until_ok 100 window_sized 770 564 || fail "$name: F11 after $way: not back to 770 x 564"
     until_ok 50 client_at_is "$wid" "$home" ||
@@ -216,7 +219,7 @@ tiled_checks() {
   sleep 0.3
   size_of "$wid"
   shows_menu "$wid" stepped "$w" "$h" 0 0 "i3: tiled beside a second window ($w x $h)"
-  [ -n "${shots:-}" ] && import -window root "$shots/i3-tiled.png"
+  [ -n "$shots" ] && import -window root "$shots/i3-tiled.png"
   kill "$other"
   until_ok 100 window_sized "$tile_w" "$tile_h" || fail "i3: the tile did not grow back"
   shows_menu "$wid" stepped "$tile_w" "$tile_h" 0 0 "i3: the second window closed"
@@ -348,7 +351,7 @@ wayland_checks() {
   copy=$(echo "$pids" | awk '{print $NF}')
   until_ok 200 placed 770 564 || { cat "$tmp/scene"; fail "$name: no window \"Bipit\" of $app_id, 770 x 564 units"; }
   shows_menu "$out" "$scale" $((770 * scale)) $((564 * scale)) "$ox" "$oy" "$name: the window"
-  [ -n "${shots:-}" ] && cp "$tmp/window.png" "$shots/$name.png"
+  [ -n "$shots" ] && cp "$tmp/window.png" "$shots/$name.png"
   saved_w=$vis_w saved_h=$vis_h
   vis_w="" vis_h=""
   xdotool key --window "$out" F11

@@ -10,6 +10,8 @@
 screen_w=1280
 screen_h=1024
 app_id=org.lanternfish_games.Bipit
+# BIPIT_DESKTOP_SHOTS=FOLDER keeps screenshots of the runs there (docs/desktops).
+shots=${BIPIT_DESKTOP_SHOTS:-}
 
 # The table of desktops: the tools each needs, the command that starts it
 # (after Xvfb and a session bus), and what it grants.
@@ -190,6 +192,7 @@ x11_checks() {
     if [ $way = F11 ]; then xdotool key --window "$wid" F11; else wmctrl -i -r "$wid" -b add,fullscreen; fi
     until_ok 100 window_sized $screen_w $screen_h || fail "$name: $way: the window does not fill the screen"
     shows_menu "$wid" full $screen_w $screen_h 0 0 "$name: fullscreen by $way"
+    [ -n "$shots" ] && [ $way = F11 ] && cp "$tmp/window.png" "$shots/$name-fullscreen.png"
     xdotool key --window "$wid" F11
     until_ok 100 window_sized 770 564 || fail "$name: F11 after $way: not back to 770 x 564"
     until_ok 50 client_at_is "$wid" "$home" ||
@@ -216,7 +219,7 @@ tiled_checks() {
   sleep 0.3
   size_of "$wid"
   shows_menu "$wid" stepped "$w" "$h" 0 0 "i3: tiled beside a second window ($w x $h)"
-  [ -n "${shots:-}" ] && import -window root "$shots/i3-tiled.png"
+  [ -n "$shots" ] && import -window root "$shots/i3-tiled.png"
   kill "$other"
   until_ok 100 window_sized "$tile_w" "$tile_h" || fail "i3: the tile did not grow back"
   shows_menu "$wid" stepped "$tile_w" "$tile_h" 0 0 "i3: the second window closed"
@@ -329,6 +332,36 @@ try_desktop() {
   echo "desktop_$name: all checks passed"
 }
 
+# The toplevels "Bipit" in weston's scene graph, the topmost first: "X Y W H" each.
+toplevels() {
+  WAYLAND_DISPLAY=wl weston-debug scene-graph 2>/dev/null | grep -A1 "top-level window 'Bipit' of $app_id" |
+    sed -n 's/.*position: (\(.*\), \(.*\)) -> (\(.*\), \(.*\)).*/\1 \2 \3 \4/p' |
+    awk '{print $1, $2, $3 - $1, $4 - $2}'
+}
+two_toplevels() { [ "$(toplevels | wc -l)" = 2 ]; }
+one_toplevel() { [ "$(toplevels | wc -l)" = 1 ]; }
+
+# A message box (the emblem's link with no browser) comes above the main
+# window, drawn (white), and goes with Return.
+box_checks() {
+  for y in 400 410 420; do
+    two_toplevels && break
+    xdotool mousemove --window "$out" $((ox + 683 * scale)) $((oy + y * scale)) click 1
+    until_ok 20 two_toplevels && break
+  done
+  until_ok 50 two_toplevels || fail "$name: no message box after a click on the emblem"
+  set -- $(toplevels | head -n 1)
+  [ "$3" -lt 770 ] || fail "$name: the main window is above the message box"
+  boxed() {
+    import -window "$out" "$tmp/box.png" &&
+      [ "$(convert "$tmp/box.png" -crop "$(($3 * scale))x$((20 * scale))+$(($1 * scale))+$(($2 * scale))" +repage \
+        -colorspace Gray -format '%[fx:minima > 0.9]' info:)" = 1 ]
+  }
+  until_ok 50 boxed "$@" || fail "$name: the message box is not drawn"
+  xdotool key --window "$out" Return
+  until_ok 50 one_toplevel || fail "$name: the message box did not go with Return"
+}
+
 # The game as a native Wayland client: weston's output is an X window, the
 # game's window within it where weston placed it.
 wayland_checks() {
@@ -344,11 +377,13 @@ wayland_checks() {
   grep -q '^bipit: cannot .* window' "$game/out.log" || fail "$name: without GL: no line saying why"
   # The pointer on the panel, away from its launchers and their tips.
   xdotool mousemove --window "$out" $((ow / 2)) 5
-  start_copy "$name" WAYLAND_DISPLAY=wl DISPLAY= ./bipit
+  # No browser on its PATH: the emblem's link brings up a message box.
+  mkdir -p "$tmp/no-browser"
+  start_copy "$name" WAYLAND_DISPLAY=wl DISPLAY= PATH="$tmp/no-browser" ./bipit
   copy=$(echo "$pids" | awk '{print $NF}')
   until_ok 200 placed 770 564 || { cat "$tmp/scene"; fail "$name: no window \"Bipit\" of $app_id, 770 x 564 units"; }
   shows_menu "$out" "$scale" $((770 * scale)) $((564 * scale)) "$ox" "$oy" "$name: the window"
-  [ -n "${shots:-}" ] && cp "$tmp/window.png" "$shots/$name.png"
+  [ -n "$shots" ] && cp "$tmp/window.png" "$shots/$name.png"
   saved_w=$vis_w saved_h=$vis_h
   vis_w="" vis_h=""
   xdotool key --window "$out" F11
@@ -358,6 +393,7 @@ wayland_checks() {
   xdotool key --window "$out" F11
   until_ok 100 placed 770 564 || fail "$name: F11 again: no window of 770 x 564 units"
   shows_menu "$out" "$scale" $((770 * scale)) $((564 * scale)) "$ox" "$oy" "$name: F11 again"
+  box_checks
   xdotool mousemove --window "$out" $((ow / 2)) 5
   focus_away=wayland_focus_away
   focus_checks "$out" "$ox" "$oy" "$scale"

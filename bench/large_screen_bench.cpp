@@ -36,12 +36,13 @@ double cpuMs() {
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-void frameAndPause(Session& s, render::Renderer& r, Run& run) {
+void frameAndPause(Session& s, render::Renderer& r, Run& run, bool pause = true) {
   s.frame();
   double t0 = cpuMs();
   r.render(s.player());
   run.longestFrame = std::max(run.longestFrame, cpuMs() - t0);
   run.mostCached = std::max(run.mostCached, r.stats().cachedBytes);
+  if (!pause) return;
   auto pauseEnd = Clock::now() + std::chrono::duration_cast<Clock::duration>(Ms(kPauseMs));
   for (bool more = true; more && Clock::now() + Ms(kSliceMs) < pauseEnd;) {
     auto p0 = Clock::now();
@@ -80,5 +81,19 @@ void BM_WholeSessionAt4K(benchmark::State& state) {
   state.counters["most_cached_MB"] = double(run.mostCached) / 1e6;
 }
 BENCHMARK(BM_WholeSessionAt4K)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A start on a busy machine: the first frames come late, one after the
+// other, with no pause between them to draw the title ahead.
+void BM_StartWithoutPausesAt4K(benchmark::State& state) {
+  Run run;
+  for (auto _ : state) {
+    Session s;
+    render::Renderer r(k4K);
+    for (int i = 0; i < 8; ++i) frameAndPause(s, r, run, false);
+    for (int i = 0; i < 30; ++i) frameAndPause(s, r, run);
+  }
+  state.counters["longest_frame_ms"] = run.longestFrame;
+}
+BENCHMARK(BM_StartWithoutPausesAt4K)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -315,6 +315,11 @@ bool DisplayList::draw(const rt::Player& player, pixman_image_t* target, bool wh
                        std::vector<platform::Rect>& damage) {
   frame_ = frame;
   list(player);
+  if (pictures_.unfinished()) {
+    // Put off: the last frame stays, and its items the reference.
+    damage.clear();
+    return false;
+  }
   pixman_region32_t dmg;
   if (whole) {
     pixman_region32_init_rect(&dmg, 0, 0, width_, height_);

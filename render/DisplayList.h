@@ -33,7 +33,8 @@ class DisplayList {
 
   // Lists what `player` shows in frame `frame` and redraws into `target` the
   // parts that changed since the last call, or all of it when `whole`;
-  // `damage` gets those parts. False when nothing changed.
+  // `damage` gets those parts. False when nothing changed, or when a picture
+  // was left unfinished (the picture cache says): then nothing is drawn.
   bool draw(const rt::Player& player, pixman_image_t* target, bool whole, uint64_t frame,
             std::vector<platform::Rect>& damage);
 

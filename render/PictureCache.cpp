@@ -165,16 +165,22 @@ const Cached* PictureCache::get(rt::PictureId id, double sx, double sy, uint64_t
   if (id < 0 || static_cast<size_t>(id) >= pictures_.size()) return nullptr;
   if (sx == scale_ && sy == scale_) {
     auto& c = pictures_[id];
+    if (c && (c->ready() || c->failed)) return c.get();
     if (!c) {
       c = std::make_unique<Cached>();
       beginPicture(*c, id, sx, sy, packs(id));
-      drawRows(*c, id, sx, sy, c->h);
-      ++drawnInFrames_;
-    } else if (!c->ready() && !c->failed) {
-      // Begun ahead, not finished: the rest now.
-      drawRows(*c, id, sx, sy, c->h);
-      ++drawnInFrames_;
+      msPerRow_ = c->w * kMsPerPixel;
     }
+    // Begun ahead and not finished, or not begun: the rest now, or as much
+    // of it as the frame has time for.
+    if (!deadline_) {
+      drawRows(*c, id, sx, sy, c->h - c->rows);
+    } else if (!drawUntil(*c, id, *deadline_, false)) {
+      if (std::find(unfinished_.begin(), unfinished_.end(), id) == unfinished_.end())
+        unfinished_.push_back(id);
+      return c.get();
+    }
+    ++drawnInFrames_;
     return c.get();
   }
   Cached& c = scaled_[{id, sx, sy}];
@@ -206,39 +212,48 @@ bool PictureCache::expect(const rt::Library& lib, const std::vector<std::string>
   return any;
 }
 
-bool PictureCache::drawAhead(Clock::time_point end) {
+bool PictureCache::drawUntil(Cached& c, rt::PictureId id, Clock::time_point end, bool drew) {
   using Ms = std::chrono::duration<double, std::milli>;
   // A band redraws the whole picture's outline under its clip, so a thin
   // one costs nearly as much as a thick one.
   const int leastRows = static_cast<int>(kLeastBandRows * scale_);
-  bool drew = false;
-  for (rt::PictureId id : ahead_) {
-    if (static_cast<size_t>(id) >= pictures_.size()) continue;
-    auto& c = pictures_[id];
-    if (c && (c->ready() || c->failed)) continue;
-    if (!c) {
-      c = std::make_unique<Cached>();
-      beginPicture(*c, id, scale_, scale_, packs(id));
-      msPerRow_ = c->w * kMsPerPixel;
-    }
-    while (!c->ready() && !c->failed) {
-      auto start = Clock::now();
-      double left = Ms(end - start).count();
-      // Once this slice has drawn, a band that would not fit waits for the next.
-      if (left <= 0 || (drew && left < leastRows * msPerRow_)) return true;
-      int rows = std::max(leastRows, static_cast<int>(left / std::max(msPerRow_, 1e-6)));
-      // Small pictures are drawn whole: cairo composites glyphs cut by a
-      // band edge a little differently, and they fit any pause anyway. On
-      // a large screen the bound is of its pixels there.
-      assets::Bounds b = assets::bounds(id);
-      if (b.w * b.h * (scale_ > 2 ? scale_ * scale_ : 1) < kBandAbove) rows = c->h;
-      int before = c->rows;
-      drawRows(*c, id, scale_, scale_, rows);
-      drew = true;
-      double took = Ms(Clock::now() - start).count();
-      msPerRow_ = std::max(msPerRow_ * 0.5, took / std::max(1, c->rows - before));
-    }
+  while (!c.ready() && !c.failed) {
+    auto start = Clock::now();
+    double left = Ms(end - start).count();
+    // Once this slice has drawn, a band that would not fit waits for the next.
+    if (left <= 0 || (drew && left < leastRows * msPerRow_)) return false;
+    int rows = std::max(leastRows, static_cast<int>(left / std::max(msPerRow_, 1e-6)));
+    // Small pictures are drawn whole: cairo composites glyphs cut by a
+    // band edge a little differently, and they fit any pause anyway. On a
+    // large screen the bound is of its pixels there.
+    assets::Bounds b = assets::bounds(id);
+    if (b.w * b.h * (scale_ > 2 ? scale_ * scale_ : 1) < kBandAbove) rows = c.h;
+    int before = c.rows;
+    drawRows(c, id, scale_, scale_, rows);
+    drew = true;
+    double took = Ms(Clock::now() - start).count();
+    msPerRow_ = std::max(msPerRow_ * 0.5, took / std::max(1, c.rows - before));
   }
+  return true;
+}
+
+bool PictureCache::drawAhead(Clock::time_point end) {
+  // What a frame waits for first, then what comes next.
+  bool drew = false;
+  for (auto* list : {&unfinished_, &ahead_})
+    for (rt::PictureId id : *list) {
+      if (static_cast<size_t>(id) >= pictures_.size()) continue;
+      auto& c = pictures_[id];
+      if (c && (c->ready() || c->failed)) continue;
+      if (!c) {
+        c = std::make_unique<Cached>();
+        beginPicture(*c, id, scale_, scale_, packs(id));
+        msPerRow_ = c->w * kMsPerPixel;
+      }
+      const int before = c->rows;
+      if (!drawUntil(*c, id, end, drew)) return true;
+      drew |= c->rows != before || c->ready();
+    }
   return false;
 }
 

@@ -33,8 +33,16 @@ class PictureCache {
 
   // Picture `id` drawn with the clip-to-image scale (sx, sy), drawn now if
   // it was not yet (a picture of the image's scale then counts as drawn in a
-  // frame). Null for no picture.
+  // frame). Null for no picture. With a deadline set, a picture of the
+  // image's scale is drawn only until then, and what is left of it waits.
   const Cached* get(rt::PictureId id, double sx, double sy, uint64_t frame);
+  void startFrame(std::optional<Clock::time_point> deadline) {
+    deadline_ = deadline;
+    unfinished_.clear();
+  }
+  // Pictures get() left unfinished in this frame: it must wait for them,
+  // which the next pauses draw first.
+  bool unfinished() const { return !unfinished_.empty(); }
 
   // What comes next: the pictures of `symbols`, found through their frames
   // and placements, in that order. Pictures of the image's scale neither
@@ -56,6 +64,8 @@ class PictureCache {
 
  private:
   bool packs(rt::PictureId id) const;
+  // Draws rows of `c` until `end`; false when time ran out first.
+  bool drawUntil(Cached& c, rt::PictureId id, Clock::time_point end, bool drew);
 
   double scale_;
   size_t packAbove_;
@@ -64,7 +74,9 @@ class PictureCache {
   std::vector<std::unique_ptr<Cached>> pictures_;
   std::map<std::tuple<int, double, double>, Cached> scaled_;
   std::vector<rt::PictureId> ahead_;
-  double msPerRow_ = 0;  // of the picture being drawn in bands, measured
+  std::optional<Clock::time_point> deadline_;
+  std::vector<rt::PictureId> unfinished_;  // drawn first in the next pause
+  double msPerRow_ = 0;                    // of the picture being drawn in bands, measured
   int drawnInFrames_ = 0;
 };
 

@@ -32,6 +32,9 @@ void trimHeap() {
 #endif
 }
 
+// What a frame on a large screen may spend drawing pictures it finds cold.
+constexpr double kDrawInFrameMs = 4;
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -52,6 +55,7 @@ struct Renderer::Impl {
   bool fontsLoaded = false;
   rt::Upcoming aheadNames;
   bool trimWhenDrawn = false;
+  bool behind = false;  // the last frame was put off for its pictures
 
   Impl(double s, std::optional<size_t> packAbove)
       : scale(s),
@@ -112,9 +116,17 @@ struct Renderer::Impl {
   bool draw(const rt::Player& player) {
     ++frames;
     cairo_surface_flush(image);
+    // On a large screen a cold picture can take a frame's time many times
+    // over: what does not fit is put off to the pauses, and the frame with it.
+    std::optional<PictureCache::Clock::time_point> deadline;
+    if (scale > 2)
+      deadline = PictureCache::Clock::now() + std::chrono::duration_cast<PictureCache::Clock::duration>(
+                                                  std::chrono::duration<double, std::milli>(kDrawInFrameMs));
+    pictures.startFrame(deadline);
     bool changed = list.draw(player, frame, whole, frames, damage);
+    behind = pictures.unfinished();
     if (changed) cairo_surface_mark_dirty(image);
-    whole = false;
+    if (!behind) whole = false;
     pictures.evictUnused(frames);
     texts.evictUnused(frames);
     return changed;
@@ -135,12 +147,12 @@ Renderer::~Renderer() = default;
 bool Renderer::render(const rt::Player& player) {
   Impl& m = *impl_;
   if (m.lastPlayer != &player) m.whole = true;
-  if (m.drawn && !m.whole && m.lastChanges == player.changes()) {
+  if (m.drawn && !m.whole && !m.behind && m.lastChanges == player.changes()) {
     m.damage.clear();
     return false;
   }
   bool changed = m.draw(player);
-  m.drawn = true;
+  m.drawn = m.drawn || !m.behind;
   m.lastPlayer = &player;
   m.lastChanges = player.changes();
   return changed;
@@ -173,6 +185,7 @@ Renderer::Stats Renderer::stats() const {
   st.textsDrawnInFrames = impl_->texts.drawnInFrames();
   st.cached = impl_->pictures.cached();
   st.cachedBytes = impl_->pictures.bytes() + impl_->texts.bytes();
+  st.behind = impl_->behind;
   return st;
 }
 

@@ -35,7 +35,10 @@ class Renderer {
 
   // Brings the image up to date with the stage, redrawing only the parts
   // that changed. Returns false, touching nothing, when nothing it shows
-  // changed since the last call.
+  // changed since the last call. At scales above 2 a frame whose pictures
+  // are not drawn yet and do not fit a few milliseconds is put off: false,
+  // the last picture stays, prepare() draws them first, and the next
+  // render() draws the frame.
   bool render(const rt::Player& player);
   // The parts of the image the last render() changed.
   const std::vector<Rect>& damage() const;
@@ -73,6 +76,7 @@ class Renderer {
     int textsDrawnInFrames = 0;  // texts of fields, the same
     int cached = 0;              // pictures at the image's scale held now
     size_t cachedBytes = 0;      // their pixels and the other cached images'
+    bool behind = false;         // the last render() was put off to draw its pictures first
   };
   Stats stats() const;
   bool holds(int pictureId) const;  // drawn (wholly) at the image's scale and kept

@@ -35,6 +35,17 @@ std::vector<uint32_t> panelLike(int w, int h, unsigned seed) {
   return px;
 }
 
+// Renders, and while the frame is put off for its pictures, draws them in
+// pauses and renders again, as the window does.
+void show(render::Renderer& r, bench::Session& s) {
+  r.render(s.player());
+  for (int i = 0; i < 10000 && r.stats().behind; ++i) {
+    r.prepare(4);
+    r.render(s.player());
+  }
+  ASSERT_FALSE(r.stats().behind);
+}
+
 struct Difference {
   int most = 0;      // of one channel of one pixel
   size_t bytes = 0;  // that differ at all
@@ -88,8 +99,7 @@ TEST(PackedPicture, UnpacksAndCompositesAsPixmanDoes) {
 
 TEST(PackedPicture, EveryScreenLooksAsWithNothingPacked) {
   // Everything packed against nothing packed, through the screens and the
-  // frames that change parts of them, at a large scale; each picture drawn
-  // in the frame that first shows it, so that only packing differs.
+  // frames that change parts of them, at a large scale.
   const std::function<void(Session&)> steps[] = {[](Session& s) { s.frames(5); },
                                                  bench::toMenu,
                                                  [](Session& s) { s.movie().showHelp(); },
@@ -114,8 +124,8 @@ TEST(PackedPicture, EveryScreenLooksAsWithNothingPacked) {
     SCOPED_TRACE(step++);
     go(s);
     for (int i = 0; i < 3; ++i) {
-      packed.render(s.player());
-      plain.render(s.player());
+      show(packed, s);
+      show(plain, s);
       // Drawn in bands, a glyph cut by a band's edge may come out a few
       // levels lighter or darker in a few pixels along that edge; nothing more.
       const Difference d = difference(packed, plain);

@@ -152,6 +152,18 @@ TEST_F(Pad, TheStickIsTheArrowsWithoutChatterNearTheLine) {
     axis(s.axis, s.value);
     EXPECT_EQ(keys(), s.keys);
   }
+  // The lines themselves: pushed from half way, let go under a third.
+  const Step edges[] = {
+      {SDL_CONTROLLER_AXIS_LEFTX, 16383, {}},  {SDL_CONTROLLER_AXIS_LEFTX, 16384, {"+39"}},
+      {SDL_CONTROLLER_AXIS_LEFTX, 10923, {}},  {SDL_CONTROLLER_AXIS_LEFTX, 10922, {"-39"}},
+      {SDL_CONTROLLER_AXIS_LEFTY, -16383, {}}, {SDL_CONTROLLER_AXIS_LEFTY, -16384, {"+38"}},
+      {SDL_CONTROLLER_AXIS_LEFTY, -10923, {}}, {SDL_CONTROLLER_AXIS_LEFTY, -10922, {"-38"}},
+  };
+  for (const Step& s : edges) {
+    SCOPED_TRACE(std::to_string(s.axis) + " " + std::to_string(s.value));
+    axis(s.axis, s.value);
+    EXPECT_EQ(keys(), s.keys);
+  }
   // Held by the stick and the d-pad at once, it goes up when both let go.
   axis(SDL_CONTROLLER_AXIS_LEFTX, -30000);
   button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);

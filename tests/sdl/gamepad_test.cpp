@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,18 @@ TEST_F(Pad, TheStickIsTheArrowsWithoutChatterNearTheLine) {
     axis(s.axis, s.value);
     EXPECT_EQ(keys(), s.keys);
   }
+  // The lines themselves: pushed from half way, let go under a third.
+  const Step edges[] = {
+      {SDL_CONTROLLER_AXIS_LEFTX, 16383, {}},  {SDL_CONTROLLER_AXIS_LEFTX, 16384, {"+39"}},
+      {SDL_CONTROLLER_AXIS_LEFTX, 10923, {}},  {SDL_CONTROLLER_AXIS_LEFTX, 10922, {"-39"}},
+      {SDL_CONTROLLER_AXIS_LEFTY, -16383, {}}, {SDL_CONTROLLER_AXIS_LEFTY, -16384, {"+38"}},
+      {SDL_CONTROLLER_AXIS_LEFTY, -10923, {}}, {SDL_CONTROLLER_AXIS_LEFTY, -10922, {"-38"}},
+  };
+  for (const Step& s : edges) {
+    SCOPED_TRACE(std::to_string(s.axis) + " " + std::to_string(s.value));
+    axis(s.axis, s.value);
+    EXPECT_EQ(keys(), s.keys);
+  }
   // Held by the stick and the d-pad at once, it goes up when both let go.
   axis(SDL_CONTROLLER_AXIS_LEFTX, -30000);
   button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
@@ -181,6 +194,21 @@ TEST_F(Pad, HeldDirectionsRepeatAsKeysDo) {
   EXPECT_EQ(repeats, 400 / Gamepads::kRepeatIntervalMs);
   button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
   EXPECT_LT(pads_->nextRepeatMs(), 0) << "let go: no more repeats";
+  out.clear();
+  pads_->repeat(1e9, out);
+  EXPECT_TRUE(out.empty()) << "let go: no more repeats";
+  // The last direction pressed repeats; letting go of an earlier one keeps it.
+  keys();
+  button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+  button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+  EXPECT_EQ(keys(), (std::vector<std::string>{"+38", "+39", "-38"}));
+  out.clear();
+  pads_->repeat(Gamepads::kRepeatDelayMs, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].wParam, 39u);
+  button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+  keys();
   // A long stall brings one repeat, not a burst: the next comes an interval later.
   button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
   const double stalled = 60000;
@@ -243,6 +271,28 @@ TEST_F(Pad, PulledOutWithADirectionHeldLetsItGo) {
   plugIn();
   tap(SDL_CONTROLLER_BUTTON_B);
   EXPECT_EQ(keys(), (std::vector<std::string>{"+32", "-32"}));
+}
+
+// A pad can go without sending the release of what it held (pulled out
+// mid-press): its removal alone lets go of every direction.
+TEST_F(Pad, RemovedWithoutItsReleasesLetsGoOfEveryDirection) {
+  button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+  axis(SDL_CONTROLLER_AXIS_LEFTX, -30000);
+  EXPECT_EQ(keys(), (std::vector<std::string>{"+40", "+37"}));
+  SDL_Event removed{};
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  removed.cdevice.which = SDL_JoystickInstanceID(joystick_);
+  std::vector<platform::Message> out;
+  EXPECT_TRUE(pads_->handle(removed, nowMs_, out));
+  deliver(out);
+  std::vector<std::string> up = keys();
+  std::sort(up.begin(), up.end());
+  EXPECT_EQ(up, (std::vector<std::string>{"-37", "-40"}));
+  EXPECT_EQ(pads_->count(), 0u);
+  EXPECT_LT(pads_->nextRepeatMs(), 0);
+  out.clear();
+  pads_->repeat(1e9, out);
+  EXPECT_TRUE(out.empty());
 }
 
 TEST_F(Pad, AWholeRunWithThePadAlone) {

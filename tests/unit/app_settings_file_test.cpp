@@ -319,10 +319,17 @@ TEST_F(SettingsPlace, AFolderOthersMayWriteIsNotTrustedWithTheSettings) {
   struct Case {
     mode_t mode;
     bool saved;
-  } cases[] = {{0700, true}, {0755, true}, {0777, false}, {0703, false}};
+    gid_t group;  // the folder's
+  } cases[] = {
+      {0700, true, ::getegid()},  {0755, true, ::getegid()}, {0777, false, ::getegid()},
+      {0703, false, ::getegid()}, {0770, true, ::getegid()},  // the player's own group
+      {0770, false, 65534},                                   // a group of others
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.mode);
+    SCOPED_TRACE(std::to_string(c.mode) + " group " + std::to_string(c.group));
+    if (c.group != ::getegid() && ::geteuid() != 0) continue;  // giving a folder away takes root
     fs::remove(conf);
+    ASSERT_EQ(::chown(folderPath.c_str(), uid_t(-1), c.group), 0);
     ASSERT_EQ(::chmod(folderPath.c_str(), c.mode), 0);
     const Run r = run();
     EXPECT_EQ(r.saved, c.saved);

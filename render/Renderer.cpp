@@ -20,6 +20,7 @@
 #include "assets/Fonts.h"
 #include "assets/Pictures.h"
 #include "render/Text.h"
+#include "render/TextFit.h"
 #include "runtime/Player.h"
 
 // A frame is drawn in two passes. The first walks the display list and lists

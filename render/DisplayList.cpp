@@ -6,6 +6,7 @@
 
 #include "render/PictureCache.h"
 #include "render/Text.h"
+#include "render/TextFit.h"
 #include "render/TextImages.h"
 #include "runtime/Player.h"
 

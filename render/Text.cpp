@@ -4,6 +4,7 @@
 
 #include "assets/Draw.h"
 #include "assets/Fonts.h"
+#include "render/TextFit.h"
 #include "runtime/Library.h"
 
 namespace render {

@@ -6,6 +6,7 @@
 
 #include "assets/Fonts.h"
 #include "render/Text.h"
+#include "render/TextFit.h"
 
 namespace render {
 

@@ -11,6 +11,7 @@
 #include <libintl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -117,8 +118,7 @@ TEST_P(EveryLanguage, EveryTextFitsItsRoomOnEveryScreen) {
     smallest = std::min(smallest, share);
   }
   std::cout << "text fit " << lang << ": " << fits.size() << " texts, " << smaller
-            << " drawn smaller or narrower, the smallest at " << static_cast<int>(smallest * 100 + 0.5)
-            << " %\n";
+            << " drawn smaller or narrower, the smallest at " << std::lround(smallest * 100) << " %\n";
   // The help page: once at each of the five scales.
   int helps = 0;
   for (const assets::TextFit& f : fits) helps += f.text.find(_("Control keys:")) != std::string::npos;

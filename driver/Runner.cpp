@@ -108,7 +108,7 @@ class Runner {
     using R = Runner;
     static const CommandDef kCommands[] = {
         {"dir", &R::dir, 1, kAnyWords, "PATH",
-         "the program's folder (score file PATH/bipit.top); before start", "dir takes a path", true},
+         "the program's folder, which holds the score file; before start", "dir takes a path", true},
         {"seed", &R::seed, 1, 1, "N", "seed of the random source behind the queue (default 1)"},
         {"rand", &R::rand, 1, kAnyWords, "R ...", "queue numbers in [0, 1) for the movie's random draws",
          "rand takes at least one number"},

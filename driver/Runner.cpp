@@ -94,9 +94,13 @@ struct CommandDef {
   const char* words;   // as the usage writes them: "X Y [right]"
   const char* help;
   const char* wrongCount = nullptr;  // the error line for too few or too many words, if not the usual
-  bool pathOfItsOwn = false;         // names a path outside the run's folder: refused in a confined run
-  bool extension = false;            // not in the driver's contract
+  unsigned flags = 0;                // kNamesAPath, kExtension
 };
+
+// Names a path outside the run's folder: refused in a confined run.
+constexpr unsigned kNamesAPath = 1;
+// Not in the driver's contract.
+constexpr unsigned kExtension = 2;
 
 constexpr size_t kAnyWords = SIZE_MAX;
 
@@ -108,7 +112,7 @@ class Runner {
     using R = Runner;
     static const CommandDef kCommands[] = {
         {"dir", &R::dir, 1, kAnyWords, "PATH",
-         "the program's folder (score file PATH/bipit.top); before start", "dir takes a path", true},
+         "the program's folder, which holds the score file; before start", "dir takes a path", kNamesAPath},
         {"seed", &R::seed, 1, 1, "N", "seed of the random source behind the queue (default 1)"},
         {"rand", &R::rand, 1, kAnyWords, "R ...", "queue numbers in [0, 1) for the movie's random draws",
          "rand takes at least one number"},
@@ -140,27 +144,27 @@ class Runner {
         {"file", &R::file, 0, 0, "", "prints the score file's size and plain text, or file missing"},
         {"time", &R::time, 0, 0, "", "prints time=MS (getTimer)"},
         {"shot", &R::shot, 1, kAnyWords, "PATH", "writes what the window shows as a PNG", "shot takes a path",
-         true},
+         kNamesAPath},
         {"menu", &R::menu, 0, 0, "", "start, then on to the menu: frame 5, key space, frame 2", nullptr,
-         false, true},
+         kExtension},
         {"echo", &R::echo, 0, kAnyWords, "TEXT", "prints TEXT (labels a section of the output)", nullptr,
-         false, true},
+         kExtension},
         {"clock", &R::clock, 0, 0, "", "prints clock frame=K ms=T: the frames run and the exact clock",
-         nullptr, false, true},
+         nullptr, kExtension},
         {"check", &R::check, 0, 0, "", "prints check ok, or each broken invariant as ! invariant: TEXT",
-         nullptr, false, true},
+         nullptr, kExtension},
         {"checkeach", &R::checkEach, 1, 1, "on|off",
-         "runs that check after every frame and input, printing what is broken", nullptr, false, true},
+         "runs that check after every frame and input, printing what is broken", nullptr, kExtension},
         {"focusout", &R::focusOut, 0, 0, "", "the window loses the focus (a running game pauses)", nullptr,
-         false, true},
+         kExtension},
         {"signal", &R::signal, 0, 0, "", "a signal ends the program: one try at the close's work, no box",
-         nullptr, false, true},
+         nullptr, kExtension},
         {"shotat", &R::shotAt, 2, kAnyWords, "SCALE PATH", "the window's image drawn at SCALE, as a PNG",
-         "shotat takes a scale and a path", true, true},
+         "shotat takes a scale and a path", kNamesAPath | kExtension},
         {"blank", &R::blank, 0, 1, "[N]", "types N blanks (default 1), which type drops at either end",
-         nullptr, false, true},
+         nullptr, kExtension},
         {"fonts", &R::fonts, 0, 0, "", "prints font ROLE FAMILY for the display, table and sans roles",
-         nullptr, false, true},
+         nullptr, kExtension},
     };
     return kCommands;
   }
@@ -230,7 +234,7 @@ class Runner {
   void execute(const Line& l) {
     const CommandDef* c = command(l.words[0]);
     if (!c) fail("unknown command " + l.words[0]);
-    if (c->pathOfItsOwn && options_.confined) fail(l.words[0] + " is not allowed in a confined run");
+    if ((c->flags & kNamesAPath) && options_.confined) fail(l.words[0] + " is not allowed in a confined run");
     size_t n = l.words.size() - 1;
     if (n < c->least || n > c->most) fail(c->wrongCount ? c->wrongCount : wordsTaken(*c));
     (this->*c->run)(l);
@@ -688,7 +692,7 @@ class Runner {
 std::string commandList(bool extensions) {
   std::string out;
   for (const CommandDef& c : Runner::commands()) {
-    if (c.extension != extensions) continue;
+    if (((c.flags & kExtension) != 0) != extensions) continue;
     std::string usage = std::string(c.name) + (*c.words ? " " : "") + c.words;
     usage.resize(std::max<size_t>(usage.size() + 2, 28), ' ');
     out += usage + c.help + '\n';

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/Preferences.h"
-#include "platform/TextEscape.h"
 #include "i18n/Language.h"
+#include "platform/TextEscape.h"
 
 #ifndef BIPIT_VERSION
 #define BIPIT_VERSION "unknown"

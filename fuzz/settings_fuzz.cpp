@@ -47,7 +47,8 @@ void requireUsable(const Preferences& p) {
     require(*p.scale >= app::kMinScale && *p.scale <= app::kMaxScale, "a scale out of range");
     require(std::floor(*p.scale * 4) == *p.scale * 4, "a scale off the quarter steps");
   }
-  for (int level : {p.musicVolume, p.effectsVolume}) require(level >= 0 && level <= 100, "a level out of range");
+  for (int level : {p.musicVolume, p.effectsVolume})
+    require(level >= 0 && level <= 100, "a level out of range");
   static std::FILE* devnull = std::fopen("/dev/null", "w");
   platform::sdl::KeyMap::fromLines(p.keys, devnull);
 }
@@ -100,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fs::exists(conf)) {
     // Set aside: whole, under its own name, and nothing else made.
     require(get(conf + ".broken") == text, "the file set aside is not the file");
-    require(std::distance(fs::directory_iterator(dir), fs::directory_iterator()) == 1, "another file appeared");
+    require(std::distance(fs::directory_iterator(dir), fs::directory_iterator()) == 1,
+            "another file appeared");
     return 0;
   }
   require(get(conf) == text, "the load changed the file");
@@ -122,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Preferences reread = again.load();
   quiet.reset();
   require(sameValues(reread, want), "the saved file does not load as saved");
-  require(std::distance(fs::directory_iterator(dir), fs::directory_iterator()) == 1, "a temporary file stayed");
+  require(std::distance(fs::directory_iterator(dir), fs::directory_iterator()) == 1,
+          "a temporary file stayed");
   return 0;
 }

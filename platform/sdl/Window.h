@@ -16,8 +16,8 @@
 #include <string>
 
 #include "platform/Display.h"
-#include "platform/sdl/WindowPixels.h"
 #include "platform/sdl/Icon.h"
+#include "platform/sdl/WindowPixels.h"
 
 namespace platform::sdl {
 

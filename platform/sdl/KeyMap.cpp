@@ -67,7 +67,11 @@ KeyMap KeyMap::fromLines(const std::vector<Line>& lines, std::FILE* err) {
                    platform::escapeControls(name).c_str(), why.c_str());
     };
     auto noKey = [](const std::string& k) {
-      return "\"" + platform::escapeControls(k) + "\" " + _("is no key");
+      // Appended, not prefixed: GCC 12 at -O3 takes a prefix for an overlapping copy.
+      std::string out = "\"";
+      out += platform::escapeControls(k);
+      out += "\" ";
+      return out + _("is no key");
     };
     const SDL_Keycode target = keyNamed(name);
     if (target == SDLK_UNKNOWN) {

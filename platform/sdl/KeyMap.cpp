@@ -66,12 +66,14 @@ KeyMap KeyMap::fromLines(const std::vector<Line>& lines, std::FILE* err) {
       std::fprintf(err, _("bipit: [keys] %s: %s; the line is ignored.\n"),
                    platform::escapeControls(name).c_str(), why.c_str());
     };
+    // Built by appending: GCC 12 at -O3 takes `"literal" + std::string&&`
+    // for an overlapping copy (-Wrestrict).
     auto noKey = [](const std::string& k) {
-      // Appended, not prefixed: GCC 12 at -O3 takes a prefix for an overlapping copy.
-      std::string out = "\"";
-      out += platform::escapeControls(k);
-      out += "\" ";
-      return out + _("is no key");
+      std::string s = "\"";
+      s += platform::escapeControls(k);
+      s += "\" ";
+      s += _("is no key");
+      return s;
     };
     const SDL_Keycode target = keyNamed(name);
     if (target == SDLK_UNKNOWN) {

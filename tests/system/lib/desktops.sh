@@ -360,6 +360,12 @@ box_checks() {
   until_ok 50 boxed "$@" || fail "$name: the message box is not drawn"
   xdotool key --window "$out" Return
   until_ok 50 one_toplevel || fail "$name: the message box did not go with Return"
+  # The focus moves on with the box gone: the game must live through it (it
+  # ends well on SIGTERM below).
+  wayland_focus_away
+  until_ok 100 sh -c "WAYLAND_DISPLAY=wl weston-debug scene-graph 2>/dev/null | grep -v \"'Bipit'\" |
+    grep -q 'top-level window'" || fail "$name: no other window after the box"
+  kill "$other"
 }
 
 # The game as a native Wayland client: weston's output is an X window, the
@@ -393,17 +399,19 @@ wayland_checks() {
   xdotool key --window "$out" F11
   until_ok 100 placed 770 564 || fail "$name: F11 again: no window of 770 x 564 units"
   shows_menu "$out" "$scale" $((770 * scale)) $((564 * scale)) "$ox" "$oy" "$name: F11 again"
-  box_checks
   xdotool mousemove --window "$out" $((ow / 2)) 5
   focus_away=wayland_focus_away
   focus_checks "$out" "$ox" "$oy" "$scale"
+  box_checks
   # No window manager to close it from outside: the end signal ends it well.
   game_pid=$(pgrep -P "$copy" | head -n 1)
   kill -TERM "$game_pid"
   until_ok 150 test -s "$game/rc" || fail "$name: the game did not end on SIGTERM"
   [ "$(cat "$game/rc")" = 143 ] || fail "$name: exit status $(cat "$game/rc"), not 143"
-  # libdecor's lines: weston draws no frames, and none is needed.
-  if grep -v -e '^ALSA lib' -e 'plugin directory' -e 'No plugins found' -e '^Terminated$' "$game/out.log" | grep .; then
+  # libdecor's lines (weston draws no frames, and none is needed) and the
+  # browser the test took away.
+  if grep -v -e '^ALSA lib' -e 'plugin directory' -e 'No plugins found' -e '^Terminated$' -e '^bipit: cannot start xdg-open' \
+    "$game/out.log" | grep .; then
     fail "$name: the game complained"
   fi
 }

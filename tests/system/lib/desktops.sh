@@ -47,11 +47,16 @@ desktop_table() {
 
 # Xvfb alone (exit 77 when it cannot start); exports DISPLAY.
 start_screen() {
-  Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+  # -noreset: the server starts again whenever its last client goes, and a
+  # client that comes meanwhile on a loaded machine is turned away.
+  Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -noreset 3>"$tmp/display" \
+    2>"$tmp/xvfb.log" &
   pids="$pids $!"
   until_ok 400 test -s "$tmp/display" || { echo "skip: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 77; }
   DISPLAY=:$(cat "$tmp/display")
   export DISPLAY
+  # The number comes before the server takes connections: wait for an answer.
+  until_ok 400 xdpyinfo || { echo "FAIL: the display $DISPLAY does not answer"; cat "$tmp/xvfb.log"; exit 1; }
 }
 
 # A session bus of the test's own, as a desktop session has one.
@@ -164,7 +169,9 @@ until_shown_under_cursor() {
     import -window "$1" "$tmp/window.png" || fail "$4: no screenshot"
     convert "$tmp/window.png" -crop "$2" +repage -fill black -draw "$mask" "$tmp/stage.png"
     diff=$(compare -metric AE -fuzz 3% "$tmp/stage.png" "$tmp/ref-masked.png" "$tmp/diff.png" 2>&1 >/dev/null)
-    case $diff in '' | *[!0-9]*) fail "$4: could not compare the pictures: $diff" ;; esac
+    # Past a million pixels compare writes 2.9e+06.
+    case $diff in '' | *[!0-9.e+]*) fail "$4: could not compare the pictures: $diff" ;; esac
+    diff=$(awk -v d="$diff" 'BEGIN { printf "%d", d }')
     [ "$diff" -le 100 ] && return 0
     tries=$((tries + 1))
     [ $tries -lt 40 ] || {
@@ -301,7 +308,7 @@ try_desktop() {
   name=$1
   desktop_table "$name"
   # shellcheck disable=SC2086 # a list of tools
-  need_tools Xvfb dbus-daemon xdotool xwininfo xprop wmctrl import compare convert awk xmessage $tools
+  need_tools Xvfb xdpyinfo dbus-daemon xdotool xwininfo xprop wmctrl import compare convert awk xmessage $tools
   start_screen
   start_bus
   start_desktop
@@ -360,6 +367,12 @@ box_checks() {
   until_ok 50 boxed "$@" || fail "$name: the message box is not drawn"
   xdotool key --window "$out" Return
   until_ok 50 one_toplevel || fail "$name: the message box did not go with Return"
+  # The focus moves on with the box gone: the game must live through it (it
+  # ends well on SIGTERM below).
+  wayland_focus_away
+  until_ok 100 sh -c "WAYLAND_DISPLAY=wl weston-debug scene-graph 2>/dev/null | grep -v \"'Bipit'\" |
+    grep -q 'top-level window'" || fail "$name: no other window after the box"
+  kill "$other"
 }
 
 # The game as a native Wayland client: weston's output is an X window, the
@@ -393,17 +406,19 @@ wayland_checks() {
   xdotool key --window "$out" F11
   until_ok 100 placed 770 564 || fail "$name: F11 again: no window of 770 x 564 units"
   shows_menu "$out" "$scale" $((770 * scale)) $((564 * scale)) "$ox" "$oy" "$name: F11 again"
-  box_checks
   xdotool mousemove --window "$out" $((ow / 2)) 5
   focus_away=wayland_focus_away
   focus_checks "$out" "$ox" "$oy" "$scale"
+  box_checks
   # No window manager to close it from outside: the end signal ends it well.
   game_pid=$(pgrep -P "$copy" | head -n 1)
   kill -TERM "$game_pid"
   until_ok 150 test -s "$game/rc" || fail "$name: the game did not end on SIGTERM"
   [ "$(cat "$game/rc")" = 143 ] || fail "$name: exit status $(cat "$game/rc"), not 143"
-  # libdecor's lines: weston draws no frames, and none is needed.
-  if grep -v -e '^ALSA lib' -e 'plugin directory' -e 'No plugins found' -e '^Terminated$' "$game/out.log" | grep .; then
+  # libdecor's lines (weston draws no frames, and none is needed) and the
+  # browser the test took away.
+  if grep -v -e '^ALSA lib' -e 'plugin directory' -e 'No plugins found' -e '^Terminated$' -e '^bipit: cannot start xdg-open' \
+    "$game/out.log" | grep .; then
     fail "$name: the game complained"
   fi
 }

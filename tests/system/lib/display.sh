@@ -46,48 +46,19 @@ until_ok() {
 # window manager that does not come up.
 start_display() {
   need_tools xdpyinfo
-  # Under load openbox has been seen to find no display that had answered
-  # xdpyinfo a moment before: it is started again (on a new server when the
-  # old one has ended), saying what it met, at most twice.
-  tries=3
-  while :; do
-    [ -n "${display_server:-}" ] && running "$display_server" || new_server "${1:-1280x1024}"
-    openbox >"$tmp/openbox.log" 2>&1 &
-    display_wm=$!
-    pids="$pids $display_wm"
-    # A loaded machine (the whole suite at once) can take its time here.
-    until_ok 400 wm_settled || { cat "$tmp/openbox.log"; fail "the window manager did not start"; }
-    wmctrl -m >/dev/null 2>&1 && return 0
-    tries=$((tries - 1))
-    echo "openbox ended on $DISPLAY before it answered:"
-    cat "$tmp/openbox.log"
-    running "$display_server" && echo "(Xvfb still runs)" || { echo "(Xvfb ended:)"; cat "$tmp/xvfb.log"; }
-    [ "$tries" -gt 0 ] || fail "the window manager did not start"
-  done
-}
-
-# Starts Xvfb with a screen of $1 and waits until it answers; sets $display_server.
-new_server() {
-  rm -f "$tmp/display"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-  display_server=$!
-  pids="$pids $display_server"
+  # -noreset: the server starts again whenever its last client goes (here the
+  # xdpyinfo below), and a client that comes meanwhile is turned away.
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+  pids="$pids $!"
   until_ok 400 test -s "$tmp/display" || { echo "skip: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 77; }
   DISPLAY=:$(cat "$tmp/display")
   export DISPLAY
   # The number comes before the server takes connections: wait for an answer.
   until_ok 400 xdpyinfo || { echo "FAIL: the display $DISPLAY does not answer"; cat "$tmp/xvfb.log"; exit 1; }
-}
-
-# The window manager answers, or has ended.
-wm_settled() { wmctrl -m || ! running "$display_wm"; }
-
-# Whether child $1 runs: an ended child that the shell has not reaped yet
-# still takes a signal 0.
-running() {
-  case $(ps -o stat= -p "$1" 2>/dev/null) in
-    '' | Z*) return 1 ;;
-  esac
+  openbox >"$tmp/openbox.log" 2>&1 &
+  pids="$pids $!"
+  # A loaded machine (the whole suite at once) can take its time here.
+  until_ok 400 wmctrl -m || { cat "$tmp/openbox.log"; fail "the window manager did not start"; }
 }
 
 # Prints the window "Bipit" whose client area is $1 x $2 (a message box has the

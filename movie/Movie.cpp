@@ -73,7 +73,7 @@ const std::vector<std::pair<std::string, Routine>>& routines() {
 #define MOVIE_CALL_ARG(routine, type, arg) \
   t.emplace_back(#routine, [](Movie& m, double a) { m.routine(static_cast<type>(a)); });
 #define MOVIE_CALL_EACH(routine, count) \
-  for (int i = 0; i < count; ++i)       \
+  for (int i = 0; i < (count); ++i)     \
     t.emplace_back(#routine + std::to_string(i), [i](Movie& m, double) { m.routine(i); });
 #include "movie/RoutineList.h"
     return t;

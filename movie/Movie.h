@@ -124,12 +124,14 @@ class Movie {
 
   // ---- Main-timeline variables ---------------------------------------------
   // All the game's state, chapter by chapter, with what each holds
-  // (movie/VariableList.h).
+  // (movie/VariableList.h). A piece's number in each pit is a PerPit, a
+  // name that keeps the template's brackets out of the row macro.
+  using PerPit = std::array<Num, kPitCount>;
 #define MOVIE_NUM(member) Num member;
 #define MOVIE_NUM_AS(member, name) Num member;
 #define MOVIE_VALUE(member) Value member;
 #define MOVIE_TEXT_AS(member, name) std::string member;
-#define MOVIE_PIECE(member, least, most) std::array<Num, 2> member;
+#define MOVIE_PIECE(member, least, most) PerPit member;
 #define MOVIE_LIST(member, ...) __VA_ARGS__ member{};
 #define MOVIE_STATE(member, ...) __VA_ARGS__ member{};
 #include "movie/VariableList.h"

@@ -178,7 +178,7 @@ TEST(MovieRoutines, TheCallableRowsOfTheListAreTheNamesCallKnows) {
 #define MOVIE_CALL(result, routine) callable.push_back(#routine);
 #define MOVIE_CALL_ARG(routine, type, arg) callable.push_back(#routine);
 #define MOVIE_CALL_EACH(routine, count) \
-  for (int i = 0; i < count; ++i) callable.push_back(#routine + std::to_string(i));
+  for (int i = 0; i < (count); ++i) callable.push_back(#routine + std::to_string(i));
 #define MOVIE_ROUTINE(result, routine, params) gameOnly.insert(#routine);
 #include "movie/RoutineList.h"
   const std::vector<std::string> names = Movie::routineNames();

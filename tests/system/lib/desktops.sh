@@ -7,6 +7,8 @@
 # the window had, and losing the focus pauses a game. Source it after
 # display.sh and stage.sh; `try_desktop NAME` runs the checks.
 
+: "${tmp:?source display.sh first}" "${build:?set build first}" "${game:?source stage.sh first}"
+
 screen_w=1280
 screen_h=1024
 app_id=org.lanternfish_games.Bipit
@@ -357,8 +359,10 @@ box_checks() {
     until_ok 20 two_toplevels && break
   done
   until_ok 50 two_toplevels || fail "$name: no message box after a click on the emblem"
+  # shellcheck disable=SC2046 # the four numbers, one word each
   set -- $(toplevels | head -n 1)
   [ "$3" -lt 770 ] || fail "$name: the main window is above the message box"
+  # shellcheck disable=SC2317 # run through until_ok
   boxed() {
     import -window "$out" "$tmp/box.png" &&
       [ "$(convert "$tmp/box.png" -crop "$(($3 * scale))x$((20 * scale))+$(($1 * scale))+$(($2 * scale))" +repage \

@@ -147,6 +147,7 @@ shows_menu() {
   else
     until_shown "$1" "${cw}x$ch+$px+$py" "$tmp/ref.png" "$9" "$sx" "$sy"
   fi
+  # shellcheck disable=SC2154 # diff: set by until_matched (stage.sh)
   echo "$9: $diff pixels differ from the driver's picture at scale $2"
   # The bars: the window's client area with the picture blacked out.
   [ "$wayland" = yes ] && return 0
@@ -162,25 +163,7 @@ until_shown_under_cursor() {
   tip_x=$(($5 - $7)) tip_y=$(($6 - $8))
   mask="rectangle $((tip_x - 8 * scale)),$((tip_y - 4 * scale)) $((tip_x + 32 * scale)),$((tip_y + 32 * scale))"
   convert "$3" -fill black -draw "$mask" "$tmp/ref-masked.png"
-  tries=0
-  while :; do
-    xdotool key --window "$1" space
-    sleep 0.2
-    xdotool mousemove --window "$1" $(($5 - 3)) "$6" mousemove --window "$1" "$5" "$6"
-    sleep 0.2
-    import -window "$1" "$tmp/window.png" || fail "$4: no screenshot"
-    convert "$tmp/window.png" -crop "$2" +repage -fill black -draw "$mask" "$tmp/stage.png"
-    diff=$(compare -metric AE -fuzz 3% "$tmp/stage.png" "$tmp/ref-masked.png" "$tmp/diff.png" 2>&1 >/dev/null)
-    # Past a million pixels compare writes 2.9e+06.
-    case $diff in '' | *[!0-9.e+]*) fail "$4: could not compare the pictures: $diff" ;; esac
-    diff=$(awk -v d="$diff" 'BEGIN { printf "%d", d }')
-    [ "$diff" -le 100 ] && return 0
-    tries=$((tries + 1))
-    [ $tries -lt 40 ] || {
-      mkdir -p "$build/desktop-$name" && cp "$tmp"/*.png "$build/desktop-$name/"
-      fail "$4: $diff pixels differ from the driver's picture (pictures in $build/desktop-$name)"
-    }
-  done
+  until_matched "$1" "$2" "$tmp/ref-masked.png" "$4" "$5" "$6" 100 "desktop-$name" "$mask"
 }
 
 # The client area's place on the screen, "X Y".

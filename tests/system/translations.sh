@@ -52,6 +52,22 @@ has "$tmp/out" "Démarrer dans une fenêtre" "language=fr in bipit.conf"
 printf '[game]\nlanguage=en\n' >"$tmp/config/bipit/bipit.conf"
 game LANGUAGE=de "$build/bipit" --help >"$tmp/out" 2>&1
 has "$tmp/out" "Start in a window" "language=en in bipit.conf"
+
+# The settings file's complaints at a start, in the language of the desktop:
+# the game is stopped once both are written.
+printf '[sound]\nmusic=abc\n[keys]\nLeft=Nokey\n' >"$tmp/config/bipit/bipit.conf"
+game LANGUAGE=de SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/bipit" >"$tmp/out" 2>&1 &
+started=$!
+n=0
+until grep -q 'Zeile' "$tmp/out" && grep -q 'verwendet' "$tmp/out"; do
+  n=$((n + 1))
+  [ "$n" -le 600 ] && kill -0 "$started" 2>/dev/null || break
+  sleep 0.1
+done
+kill "$started" 2>/dev/null
+wait "$started" 2>/dev/null
+has "$tmp/out" "[sound] music=abc ist keine ganze Zahl; 100 wird verwendet." "LANGUAGE=de, a bad volume in bipit.conf"
+has "$tmp/out" 'bipit: [keys] Left: "Nokey" ist keine Taste; die Zeile wird übergangen.' "LANGUAGE=de, a bad key in bipit.conf"
 rm "$tmp/config/bipit/bipit.conf"
 
 # An install: the catalogues in the prefix's locale folder, found from the

@@ -123,6 +123,68 @@ if(TARGET bipit)
   add_dependencies(bipit bipit-desktop-files)
 endif()
 
+# The manual page's translations: po/man/LANG.po for the languages of
+# po/LINGUAS that have one, made into share/man/LANG/man6/bipit.6 by po4a
+# from the English page's template. po/man/bipit.6.pot is gathered by the
+# bipit-pot target and merged into them by update-po, as the game's texts.
+find_program(BIPIT_PO4A_TRANSLATE po4a-translate)
+find_program(BIPIT_PO4A_UPDATEPO po4a-updatepo)
+if(NOT BIPIT_PO4A_TRANSLATE OR NOT BIPIT_PO4A_UPDATEPO)
+  message(FATAL_ERROR "po4a translates the manual page: run tools/setup-deps (Debian package po4a)")
+endif()
+set(BIPIT_MAN_PO_DIR ${BIPIT_PO_DIR}/man)
+set(BIPIT_MAN_TEMPLATE ${CMAKE_SOURCE_DIR}/data/bipit.6.in)
+set(BIPIT_MAN_LANGUAGES)
+foreach(lang ${BIPIT_LANGUAGES})
+  if(EXISTS ${BIPIT_MAN_PO_DIR}/${lang}.po)
+    list(APPEND BIPIT_MAN_LANGUAGES ${lang})
+  endif()
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${BIPIT_MAN_PO_DIR})
+# po4a-updatepo merges into the .po files it is given, making the first.
+set(BIPIT_MAN_POS -p ${BIPIT_MAN_PO_DIR}/bipit.6.pot)
+add_custom_command(TARGET bipit-pot POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E remove -f ${BIPIT_MAN_PO_DIR}/bipit.6.pot
+  COMMAND ${BIPIT_PO4A_UPDATEPO} -f man -m data/bipit.6.in -M UTF-8 --package-name bipit
+    --package-version ${PROJECT_VERSION} --msgid-bugs-address ${BIPIT_BUGTRACKER_URL} --porefs none
+    -p ${BIPIT_MAN_PO_DIR}/bipit.6.pot
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+  VERBATIM)
+set(BIPIT_MAN_MERGES)
+foreach(lang ${BIPIT_MAN_LANGUAGES})
+  list(APPEND BIPIT_MAN_MERGES COMMAND ${BIPIT_MSGMERGE} --quiet --update --backup=none
+    ${BIPIT_MAN_PO_DIR}/${lang}.po ${BIPIT_MAN_PO_DIR}/bipit.6.pot)
+endforeach()
+if(BIPIT_MAN_MERGES)
+  add_custom_command(TARGET update-po POST_BUILD ${BIPIT_MAN_MERGES} VERBATIM)
+endif()
+set(BIPIT_MAN_PAGES)
+foreach(lang ${BIPIT_MAN_LANGUAGES})
+  set(page ${BIPIT_DATA_DIR}/man/${lang}/bipit.6)
+  set(tmac "")
+  if(lang MATCHES "^(ja|zh)")
+    string(SUBSTRING ${lang} 0 2 tmac)
+  endif()
+  # -k 0: a page whose translation lags behind the English one is still made,
+  # its new paragraphs in English, rather than missing from the install.
+  add_custom_command(
+    OUTPUT ${page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${BIPIT_DATA_DIR}/man/${lang}
+    COMMAND ${BIPIT_PO4A_TRANSLATE} -f man -m ${BIPIT_MAN_TEMPLATE} -M UTF-8 -L UTF-8 -k 0
+      -p ${BIPIT_MAN_PO_DIR}/${lang}.po -l ${page}.in
+    COMMAND ${CMAKE_COMMAND} -DIN=${page}.in -DOUT=${page} -DBIPIT_RELEASE_DATE=${BIPIT_RELEASE_DATE}
+      -DPROJECT_VERSION=${PROJECT_VERSION} -DTMAC=${tmac} -P ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake
+    DEPENDS ${BIPIT_MAN_TEMPLATE} ${BIPIT_MAN_PO_DIR}/${lang}.po ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake
+    COMMENT "Translating the manual page into ${lang}"
+    VERBATIM)
+  list(APPEND BIPIT_MAN_PAGES ${page})
+  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/${lang}/man6)
+endforeach()
+add_custom_target(bipit-man-pages ALL DEPENDS ${BIPIT_MAN_PAGES})
+if(TARGET bipit)
+  add_dependencies(bipit bipit-man-pages)
+endif()
+
 # The text-fit check runs every language from the build's catalogues.
 if(TARGET bipit-tests)
   add_dependencies(bipit-tests bipit-translations)
@@ -131,5 +193,9 @@ if(BUILD_TESTING)
   foreach(lang ${BIPIT_LANGUAGES})
     add_test(NAME translations/${lang} COMMAND ${CMAKE_COMMAND} -DMSGFMT=${BIPIT_MSGFMT}
       -DPO=${BIPIT_PO_DIR}/${lang}.po -P ${CMAKE_SOURCE_DIR}/cmake/check-po.cmake)
+  endforeach()
+  foreach(lang ${BIPIT_MAN_LANGUAGES})
+    add_test(NAME translations/man/${lang} COMMAND ${CMAKE_COMMAND} -DMSGFMT=${BIPIT_MSGFMT}
+      -DPO=${BIPIT_MAN_PO_DIR}/${lang}.po -P ${CMAKE_SOURCE_DIR}/cmake/check-po.cmake)
   endforeach()
 endif()

@@ -1,15 +1,17 @@
 # The game's translations: po/LINGUAS lists them, po/LANG.po holds each.
 #
 #   bipit-pot     po/bipit.pot from the sources, the desktop entry and the
-#                 metainfo (xgettext)
-#   update-po     bipit-pot, then every po/LANG.po merged with it (msgmerge)
+#                 metainfo (xgettext), and po/man/bipit.6.pot from the
+#                 manual page (po4a)
+#   update-po     bipit-pot, then every po/LANG.po and po/man/LANG.po merged
+#                 with them (msgmerge)
 #
 # Each catalogue is built into locale/LANG/LC_MESSAGES/bipit.mo in the build
 # folder, where the program and the driver find it beside themselves, and
 # installed into the prefix's locale folder. The pseudo-language of the
 # text-fit check is made from the .pot here and never installed.
 
-foreach(tool xgettext msgfmt msgmerge msgfilter msgen)
+foreach(tool xgettext msgfmt msgmerge msgfilter msgen msgcmp)
   string(TOUPPER ${tool} var)
   find_program(BIPIT_${var} ${tool})
   if(NOT BIPIT_${var})
@@ -141,15 +143,23 @@ foreach(lang ${BIPIT_LANGUAGES})
   endif()
 endforeach()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${BIPIT_MAN_PO_DIR})
-# po4a-updatepo merges into the .po files it is given, making the first.
-set(BIPIT_MAN_POS -p ${BIPIT_MAN_PO_DIR}/bipit.6.pot)
-add_custom_command(TARGET bipit-pot POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E remove -f ${BIPIT_MAN_PO_DIR}/bipit.6.pot
+# The page's texts, gathered in the build folder like the game's and copied
+# into po/ by bipit-pot. po4a-updatepo merges into the file it is given,
+# making it when there is none: a fresh one each time.
+set(BIPIT_MAN_POT ${BIPIT_PO_WORK}/bipit.6.pot)
+add_custom_command(
+  OUTPUT ${BIPIT_MAN_POT}
+  COMMAND ${CMAKE_COMMAND} -E remove -f ${BIPIT_MAN_POT}
   COMMAND ${BIPIT_PO4A_UPDATEPO} -f man -m data/bipit.6.in -M UTF-8 --package-name bipit
     --package-version ${PROJECT_VERSION} --msgid-bugs-address ${BIPIT_BUGTRACKER_URL} --porefs none
-    -p ${BIPIT_MAN_PO_DIR}/bipit.6.pot
+    -p ${BIPIT_MAN_POT}
+  DEPENDS ${BIPIT_MAN_TEMPLATE}
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+  COMMENT "Gathering the manual page's texts to translate"
   VERBATIM)
+add_custom_target(bipit-man-pot COMMAND ${CMAKE_COMMAND} -E copy ${BIPIT_MAN_POT} ${BIPIT_MAN_PO_DIR}/bipit.6.pot
+  DEPENDS ${BIPIT_MAN_POT} VERBATIM)
+add_dependencies(bipit-pot bipit-man-pot)
 set(BIPIT_MAN_MERGES)
 foreach(lang ${BIPIT_MAN_LANGUAGES})
   list(APPEND BIPIT_MAN_MERGES COMMAND ${BIPIT_MSGMERGE} --quiet --update --backup=none
@@ -180,7 +190,7 @@ foreach(lang ${BIPIT_MAN_LANGUAGES})
   list(APPEND BIPIT_MAN_PAGES ${page})
   install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/${lang}/man6)
 endforeach()
-add_custom_target(bipit-man-pages ALL DEPENDS ${BIPIT_MAN_PAGES})
+add_custom_target(bipit-man-pages ALL DEPENDS ${BIPIT_MAN_PAGES} ${BIPIT_MAN_POT})
 if(TARGET bipit)
   add_dependencies(bipit bipit-man-pages)
 endif()
@@ -192,10 +202,12 @@ endif()
 if(BUILD_TESTING)
   foreach(lang ${BIPIT_LANGUAGES})
     add_test(NAME translations/${lang} COMMAND ${CMAKE_COMMAND} -DMSGFMT=${BIPIT_MSGFMT}
-      -DPO=${BIPIT_PO_DIR}/${lang}.po -P ${CMAKE_SOURCE_DIR}/cmake/check-po.cmake)
+      -DMSGCMP=${BIPIT_MSGCMP} -DPOT=${BIPIT_POT} -DPO=${BIPIT_PO_DIR}/${lang}.po
+      -P ${CMAKE_SOURCE_DIR}/cmake/check-po.cmake)
   endforeach()
   foreach(lang ${BIPIT_MAN_LANGUAGES})
     add_test(NAME translations/man/${lang} COMMAND ${CMAKE_COMMAND} -DMSGFMT=${BIPIT_MSGFMT}
-      -DPO=${BIPIT_MAN_PO_DIR}/${lang}.po -P ${CMAKE_SOURCE_DIR}/cmake/check-po.cmake)
+      -DMSGCMP=${BIPIT_MSGCMP} -DPOT=${BIPIT_MAN_POT} -DPO=${BIPIT_MAN_PO_DIR}/${lang}.po
+      -P ${CMAKE_SOURCE_DIR}/cmake/check-po.cmake)
   endforeach()
 endif()

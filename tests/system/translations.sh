@@ -4,8 +4,9 @@
 # too) and the settings file's [game] language, English stays as it is; an
 # install puts every catalogue in the prefix's locale folder, where the
 # installed program finds it from its own folder; the installed desktop
-# entry and metainfo carry the translations and still validate. A Debian
-# package in build-deb/, when there is one, carries them too.
+# entry and metainfo carry the translations and still validate; the settings
+# file's complaints and the translated manual pages are in each language. A
+# Debian package in build-deb/, when there is one, carries them too.
 # Usage: translations.sh BUILD_DIR SOURCE_DIR. Exit 77: the program is not built.
 set -u
 build=$(cd "$1" && pwd)
@@ -73,6 +74,7 @@ rm "$tmp/config/bipit/bipit.conf"
 # The manual page in each language that has its translation: made without a
 # warning from groff, of this version, its headings translated.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+command -v man >/dev/null || fail "man is missing (tools/setup-deps test installs man-db)"
 man_languages=""
 for po in "$src"/po/man/*.po; do
   [ -f "$po" ] || continue

@@ -46,12 +46,13 @@ run_case() {
     ./bipit $args
   until_ok 200 main_window || fail "$name: no window"
   wid=$(main_window)
-  # Two seconds of the title, then on to the menu, whose music has taken
-  # over by half a second after it shows; two seconds of it.
+  # Two seconds of the title, then on to the menu; a second after it shows,
+  # the title's last sound (the cannon, 0.8 s) is over: two seconds of the
+  # menu from there.
   until_ok 600 has_grown_to $((2 * second)) || fail "$name: the sound device wrote no two seconds"
   expect "$title" "$(sounding_in 0 $((2 * second)))" "$name: the title"
   until_shown "$wid" 770x564+0+0 "$tmp/menu.png" "$name: the menu" 760 5
-  from=$(($(size) + second / 2))
+  from=$(($(size) + second))
   until_ok 600 has_grown_to $((from + 2 * second)) || fail "$name: the sound device stopped writing"
   expect "$menu" "$(sounding_in "$from" $((2 * second)))" "$name: the menu"
   close_copy "$wid"

@@ -117,6 +117,10 @@ SdlApp::SdlApp(const std::string& argv0, PreferencesFile& file, const Preference
   const bool full = given.fullscreen.value_or(stored.fullscreen);
   startFullscreen_ = full && given.fullscreen.has_value();
   if (full) window_.setFullscreen(true);
+  // The player's levels, --volume winning for this run; they reach a device
+  // opened later too.
+  const Levels levels = soundLevels(stored, given.volume);
+  sound_.setLevels({.music = levels.music, .effects = levels.effects});
   dialogs_.onActive = [this](bool up) { pointer_.setBlocked(up); };
   // A link that opens nothing would look broken; the address can still be typed.
   browser_.onFailure = [this](const std::string& url) {

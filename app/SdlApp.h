@@ -57,7 +57,6 @@ class SdlApp {
   platform::Services services();
   // The player's own keys, from the next key on.
   void setKeyMap(platform::sdl::KeyMap keys) { keys_ = std::move(keys); }
-  platform::sdl::SdlSound& sound() { return sound_; }
   // Runs until the program has ended.
   void run(host::Program& program);
 

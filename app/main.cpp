@@ -57,11 +57,9 @@ int main(int argc, char** argv) {
     if (ownClass)
       for (const char* name : kClassVariables) unsetenv(name);
 
-    // The player's own keys and levels; --volume wins for this run.
+    // The player's own keys.
     const platform::sdl::KeyMap keys = platform::sdl::KeyMap::fromLines(stored.keys);
     app.setKeyMap(keys);
-    const app::Levels levels = app::soundLevels(stored, parsed.options.volume);
-    app.sound().setLevels({.music = levels.music, .effects = levels.effects});
 
     host::Program program(app.services());
     program.fileErrorObserver = [](const std::string& line) {

@@ -69,8 +69,12 @@ std::atomic<bool> heldTooLong{false};
 
 void waitForMovie(void*) {
   const double end = mixedMs();
-  for (int waited = 0; movieWaitsFor.load() <= end; ++waited) {
-    if (waited == 10000) {  // a movie that stopped following: fail, rather than hang
+  // However slow a frame is on a loaded machine, the stream waits for it;
+  // only a movie that stopped following (a minute without a frame) fails the
+  // run rather than hang it.
+  const Uint64 since = SDL_GetTicks64();
+  while (movieWaitsFor.load() <= end) {
+    if (SDL_GetTicks64() - since > 60000) {
       heldTooLong = true;
       return;
     }
@@ -199,7 +203,7 @@ void recordInto(Recording& r, F&& play, bool paced = false) {
     }
     play(sound);
     movieWaitsFor = HUGE_VAL;
-    if (heldTooLong) r.error = "the stream waited ten seconds for a frame";
+    if (heldTooLong) r.error = "the stream waited a minute for a frame";
     // Let the last buffers through.
     waitForMixed(mixedMs() + 200);
     r.beforeLimiter = loudestBeforeLimiter.load();

@@ -47,7 +47,7 @@ run env -u DISPLAY "$game" --version
 [ "$(cat "$tmp/out")" = "bipit $version" ] || fail "--version printed '$(cat "$tmp/out")'"
 
 # Xvfb is up for these, so that "before any window" means something.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
 pids="$pids $xvfb"
 until_ok 400 test -s "$tmp/display" || { echo "skip: Xvfb did not start"; exit 77; }

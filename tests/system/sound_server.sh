@@ -12,10 +12,12 @@ src=$(cd "$2" && pwd)
 
 . "$src/tests/system/lib/display.sh"
 . "$src/tests/system/lib/stage.sh"
-need_tools Xvfb openbox xdotool xwininfo wmctrl import compare convert pulseaudio pactl
+need_tools Xvfb openbox xdotool xwininfo wmctrl import compare convert pulseaudio pactl parec od
 fail() {
   echo "sound_server: $*"
-  for f in "$tmp"/pulse-*.log "$tmp/run/out.log"; do [ -f "$f" ] && { echo "--- $f"; tail -20 "$f"; }; done
+  for f in "$tmp"/pulse-*.log; do [ -f "$f" ] && { echo "--- $f"; tail -20 "$f"; }; done
+  # The game's whole output: a sanitizer's report is long.
+  [ -f "$tmp/run/out.log" ] && { echo "--- the game's output"; grep -v '^ALSA lib' "$tmp/run/out.log"; }
   exit 1
 }
 
@@ -48,7 +50,10 @@ mkdir -p "$game"
 cp "$build/bipit" "$game/"
 (
   cd "$game" || exit
-  env SDL_AUDIODRIVER=pulseaudio XDG_CONFIG_HOME="$tmp/conf" ./bipit >out.log 2>&1 &
+  # Full stacks for the leak check (in the sanitizer build): what PulseAudio's
+  # library keeps is told apart by where it was asked for.
+  env SDL_AUDIODRIVER=pulseaudio XDG_CONFIG_HOME="$tmp/conf" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" ./bipit >out.log 2>&1 &
   echo $! >pid
   wait $!
   echo $? >rc
@@ -82,6 +87,33 @@ kill -0 "$game_pid" || fail "the game ended with the server"
 xdotool key --window "$wid" space
 until_ok 80 game_stream || fail "no stream of the game within 8 s of the server's return"
 grep -q "the sound device went away" "$game/out.log" || fail "the loss was not noticed"
+
+# The Sound button means what it shows: with its tick the game is heard on
+# the sink, without it the pairs land in silence. What reaches the sink is
+# taken from its monitor, which runs on the clock: two seconds of it are two
+# seconds of the game.
+second=44100 # 22050 Hz, mono, 16 bit
+listen() {
+  parec -d bipit_test.monitor --raw --format=s16le --channels=1 --rate=22050 >"$tmp/heard-$1.raw" 2>/dev/null &
+  listener=$!
+  pids="$pids $listener"
+}
+heard_for() { [ "$(stat -c %s "$tmp/heard-$1.raw" 2>/dev/null || echo 0)" -ge "$2" ]; }
+heard() { [ "$(od -An -v -td2 -w2 "$tmp/heard-$1.raw" | awk '$1 != 0 {n++} END {print n + 0}')" -gt 100 ]; }
+until_ok 50 sound_on || fail "the Sound button shows no tick after the server's return"
+listen on
+xdotool key --window "$wid" space
+until_ok 100 heard on || fail "the tick shows, and nothing of the game is heard"
+kill "$listener"
+xdotool key --window "$wid" s
+until_ok 50 sound_off || fail "S did not switch the sound off"
+listen off
+xdotool key --window "$wid" space
+until_ok 300 heard_for off $((2 * second)) || fail "the sink's monitor gave no two seconds"
+kill "$listener"
+heard off && fail "the tick is off, and the game is heard"
+xdotool key --window "$wid" s
+until_ok 50 sound_on || fail "S did not switch the sound on again"
 wmctrl -i -c "$wid"
 until_ok 150 test -s "$game/rc" || fail "the game did not end after the close"
 [ "$(cat "$game/rc")" = 0 ] || fail "exit status $(cat "$game/rc")"

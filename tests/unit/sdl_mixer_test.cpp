@@ -136,3 +136,39 @@ TEST(Limiter, HoldsAPeakUnderTheCeilingAndLetsGoOverItsRelease) {
   }
   EXPECT_GT(l.gain(), 0.99) << "it recovers";
 }
+
+TEST(Mixer, ALoudMomentIsHeldDownAndTheQuietAfterItComesBack) {
+  // A quiet voice throughout, and for 50 ms two loud ones whose sum with it
+  // goes past full scale; mixed a device's pass at a time, so that what the
+  // limiter holds must carry from one pass to the next.
+  const std::vector<int16_t> quiet(size_t(kRate), 3277);  // 0.1, a second
+  const std::vector<int16_t> loud(size_t(kRate / 20), 16384);
+  Mixer m(kRate, 3);
+  ASSERT_TRUE(m.start(0, waveOf(quiet, kRate), 1));
+  ASSERT_TRUE(m.start(1, waveOf(loud, kRate), 1));
+  ASSERT_TRUE(m.start(2, waveOf(loud, kRate), 1));
+  std::vector<float> x;
+  for (int pass = 0; pass < 40; ++pass) {
+    const std::vector<float> piece = mixed(m, 512);
+    x.insert(x.end(), piece.begin(), piece.end());
+  }
+  const size_t peakEnds = loud.size();
+  for (size_t i = 0; i < peakEnds; ++i) ASSERT_LE(x[i], Mixer::kCeiling + 1e-4f) << i;
+  EXPECT_GT(x[peakEnds - 1], Mixer::kCeiling - 1e-3f) << "the peak is brought down, not silenced";
+  // What is heard of the quiet voice after the peak, of its own level.
+  struct Moment {
+    double seconds;
+    double lowest, highest;
+  };
+  const Moment moments[] = {
+      {0.002, 0.80, 0.84},  // held: the gain that brought the peak down
+      {0.1, 0.90, 0.95},    // letting go
+      {0.6, 0.99, 1.001},   // back
+  };
+  for (const Moment& t : moments) {
+    SCOPED_TRACE(t.seconds);
+    const float heard = x[peakEnds + size_t(t.seconds * kRate)] / 0.1f;
+    EXPECT_GE(heard, t.lowest);
+    EXPECT_LE(heard, t.highest);
+  }
+}

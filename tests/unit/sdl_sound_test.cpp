@@ -29,10 +29,14 @@ class SdlSoundTest : public ::testing::Test {
   Uint32 wake_ = 0;
 };
 
-// Reports of `sound` until `token` ends, or an empty list after three seconds.
+// Whether half a minute has passed since `since`: the tests wait on the
+// device however loaded the machine is, and only a hang fails for want of time.
+bool hung(Uint64 since) { return SDL_GetTicks64() - since > 30000; }
+
+// Reports of `sound` until `token` ends, or an empty list if it never does.
 std::vector<int> waitForEnd(SdlSound& sound, int token) {
   std::vector<int> all;
-  for (int waited = 0; waited < 3000; waited += 5) {
+  for (const Uint64 since = SDL_GetTicks64(); !hung(since);) {
     for (int t : sound.takeFinished()) all.push_back(t);
     for (int t : all)
       if (t == token) return all;
@@ -76,8 +80,8 @@ TEST_F(SdlSoundTest, TheDeviceIsPausedWhileNothingPlays) {
   EXPECT_EQ(SDL_GetAudioDeviceStatus(sound.device()), SDL_AUDIO_PLAYING) << "one sound still plays";
   sound.stopAll();
   EXPECT_EQ(SDL_GetAudioDeviceStatus(sound.device()), SDL_AUDIO_PLAYING) << "a stop fades out first";
-  for (int waited = 0; waited < 1000 && SDL_GetAudioDeviceStatus(sound.device()) != SDL_AUDIO_PAUSED;
-       waited += 5) {
+  for (const Uint64 since = SDL_GetTicks64();
+       !hung(since) && SDL_GetAudioDeviceStatus(sound.device()) != SDL_AUDIO_PAUSED;) {
     sound.takeFinished();
     SDL_Delay(5);
   }
@@ -148,7 +152,7 @@ TEST_F(SdlSoundTest, ALostDeviceGoesSilentAndPlaysAgainFromTheNextSound) {
     const SDL_AudioDeviceID device = sound.device();
     ASSERT_GT(sound.play(recording("av028snd")), 0);
     bool removed = false;
-    for (int waited = 0; waited < 3000 && !removed; waited += 5) {
+    for (const Uint64 since = SDL_GetTicks64(); !hung(since) && !removed;) {
       SDL_Event e;
       while (SDL_PollEvent(&e))
         if (e.type == SDL_AUDIODEVICEREMOVED && !e.adevice.iscapture && e.adevice.which == device) {

@@ -30,9 +30,15 @@ desktop_table() {
       printf 'font pango:DejaVu Sans 8\ndefault_border none\ndefault_floating_border normal\n' >"$tmp/i3.conf"
       start="i3 -c $tmp/i3.conf"
       ;;
+    mutter_wayland)
+      # GNOME's compositor on Wayland, nested: an X window as its one output.
+      tools="mutter weston-simple-shm"
+      wayland=yes compositor=mutter scale=1
+      start="env MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x800 mutter --wayland --nested --no-x11 --wayland-display=wl"
+      ;;
     weston | weston_scale2)
       tools="weston weston-simple-shm weston-debug"
-      wayland=yes
+      wayland=yes compositor=weston
       scale=1
       [ "$1" = weston_scale2 ] && scale=2 screen_w=2200 screen_h=1700
       # --debug: the scene graph tells where the window is.
@@ -77,26 +83,40 @@ start_desktop() {
   $start >"$tmp/desktop.log" 2>&1 &
   pids="$pids $!"
   if [ "$wayland" = yes ]; then
-    until_ok 400 test -S "$XDG_RUNTIME_DIR/wl" || { cat "$tmp/desktop.log"; fail "weston did not start"; }
-    until_ok 100 weston_window || { cat "$tmp/desktop.log"; fail "no window of weston's"; }
-    # Its shell draws the panel last: the output is ready once it is there.
-    until_ok 200 panel_drawn || { cat "$tmp/desktop.log"; fail "weston's panel never came"; }
+    until_ok 400 test -S "$XDG_RUNTIME_DIR/wl" || { cat "$tmp/desktop.log"; fail "$compositor did not start"; }
+    until_ok 100 output_window || { cat "$tmp/desktop.log"; fail "no window of $compositor's"; }
+    until_ok 200 ${compositor}_drawn || { cat "$tmp/desktop.log"; fail "$compositor's output was never drawn"; }
   else
     until_ok 400 wmctrl -m || { cat "$tmp/desktop.log"; fail "the window manager did not start"; }
   fi
 }
 
-weston_window() { xdotool search --class weston | head -n 1 | grep .; }
-panel_drawn() {
-  import -window "$(weston_window)" "$tmp/weston.png" &&
+output_window() {
+  if [ "$compositor" = weston ]; then
+    xdotool search --class weston | head -n 1 | grep .
+  else
+    xwininfo -root -children | awk '$2 == "\"mutter\":" { print $1; exit }' | grep .
+  fi
+}
+# Its shell draws the panel last: the output is ready once it is there.
+weston_drawn() {
+  import -window "$(output_window)" "$tmp/weston.png" &&
     [ "$(convert "$tmp/weston.png" -crop 100x10+200+2 +repage -format '%[fx:maxima]' info:)" != 0 ]
 }
+# The desktop's background, kept to find the game's window against it.
+mutter_drawn() {
+  xdotool mousemove --window "$(output_window)" 512 5
+  sleep 0.2
+  import -window "$(output_window)" "$tmp/desk.png" &&
+    [ "$(convert "$tmp/desk.png" -format '%[fx:mean > 0.05]' info:)" = 1 ]
+}
+placed() { ${compositor}_placed "$@"; }
 
 # Where weston put the game's window (at random, and possibly cut by the
 # output's right or bottom edge), as its scene graph tells: the toplevel
 # "Bipit" of the desktop entry's id, $1 x $2 units. Sets $ox and $oy, its
 # corner in the output's pixels, and $vis_w x $vis_h, what is seen of it.
-placed() {
+weston_placed() {
   WAYLAND_DISPLAY=wl weston-debug scene-graph >"$tmp/scene" 2>/dev/null
   at=$(grep -A1 "top-level window 'Bipit' of $app_id" "$tmp/scene" | sed -n 's/.*position: (\(.*\), \(.*\)) -> (\(.*\), \(.*\)).*/\1 \2 \3 \4/p')
   # shellcheck disable=SC2086 # four numbers
@@ -105,6 +125,18 @@ placed() {
   ox=$(($3 * scale)) oy=$(($4 * scale))
   vis_w=$((ox + $1 * scale <= ow ? $1 * scale : ow - ox))
   vis_h=$((oy + $2 * scale <= oh ? $2 * scale : oh - oy))
+}
+
+# Where mutter put the window of $1 x $2 units (it has no scene graph to
+# ask): what differs from the bare desktop, with the pointer parked where it
+# was then. Sets $ox, $oy, $vis_w and $vis_h as weston_placed does.
+mutter_placed() {
+  import -window "$out" "$tmp/now-out.png" || return 1
+  # shellcheck disable=SC2046 # four numbers
+  set -- "$1" "$2" $(convert "$tmp/desk.png" "$tmp/now-out.png" -compose difference -composite \
+    -colorspace Gray -threshold 1% -format '%@' info: | tr 'x+' '  ')
+  [ $# = 6 ] && [ "$3" = $(($1 * scale)) ] && [ "$4" = $(($2 * scale)) ] || return 1
+  ox=$5 oy=$6 vis_w=$3 vis_h=$4
 }
 
 # The stage in a window of $2 x $3 pixels, as the game lays it out ($1:
@@ -378,7 +410,7 @@ box_checks() {
 # The game as a native Wayland client: weston's output is an X window, the
 # game's window within it where weston placed it.
 wayland_checks() {
-  out=$(weston_window)
+  out=$(output_window)
   ow=$((1024 * scale))
   oh=$((800 * scale))
   xdotool windowfocus --sync "$out" 2>/dev/null
@@ -394,7 +426,7 @@ wayland_checks() {
   mkdir -p "$tmp/no-browser"
   start_copy "$name" WAYLAND_DISPLAY=wl DISPLAY= PATH="$tmp/no-browser" ./bipit
   copy=$(echo "$pids" | awk '{print $NF}')
-  until_ok 200 placed 770 564 || { cat "$tmp/scene"; fail "$name: no window \"Bipit\" of $app_id, 770 x 564 units"; }
+  until_ok 200 placed 770 564 || { cat "$tmp/scene" 2>/dev/null; fail "$name: no window \"Bipit\" of $app_id, 770 x 564 units"; }
   shows_menu "$out" "$scale" $((770 * scale)) $((564 * scale)) "$ox" "$oy" "$name: the window"
   [ -n "$shots" ] && cp "$tmp/window.png" "$shots/$name.png"
   saved_w=$vis_w saved_h=$vis_h
@@ -409,7 +441,8 @@ wayland_checks() {
   xdotool mousemove --window "$out" $((ow / 2)) 5
   focus_away=wayland_focus_away
   focus_checks "$out" "$ox" "$oy" "$scale"
-  box_checks
+  # Weston's scene graph tells the box from the window.
+  [ "$compositor" = weston ] && box_checks
   # No window manager to close it from outside: the end signal ends it well.
   game_pid=$(pgrep -P "$copy" | head -n 1)
   kill -TERM "$game_pid"

@@ -1,4 +1,5 @@
 # shellcheck shell=sh
+# shellcheck disable=SC2154 # $tmp, $build, $game: display.sh, the test, stage.sh
 # Shared by the desktop tests (tests/system/desktop_<name>.sh): a desktop that
 # Debian installs, started on a virtual screen as the test table below says,
 # and the same checks of the game's window on each: the window appears, its
@@ -85,7 +86,7 @@ start_desktop() {
   if [ "$wayland" = yes ]; then
     until_ok 400 test -S "$XDG_RUNTIME_DIR/wl" || { cat "$tmp/desktop.log"; fail "$compositor did not start"; }
     until_ok 100 output_window || { cat "$tmp/desktop.log"; fail "no window of $compositor's"; }
-    until_ok 200 ${compositor}_drawn || { cat "$tmp/desktop.log"; fail "$compositor's output was never drawn"; }
+    until_ok 200 "${compositor}_drawn" || { cat "$tmp/desktop.log"; fail "$compositor's output was never drawn"; }
   else
     until_ok 400 wmctrl -m || { cat "$tmp/desktop.log"; fail "the window manager did not start"; }
   fi
@@ -110,7 +111,7 @@ mutter_drawn() {
   import -window "$(output_window)" "$tmp/desk.png" &&
     [ "$(convert "$tmp/desk.png" -format '%[fx:mean > 0.05]' info:)" = 1 ]
 }
-placed() { ${compositor}_placed "$@"; }
+placed() { "${compositor}_placed" "$@"; }
 
 # Where weston put the game's window (at random, and possibly cut by the
 # output's right or bottom edge), as its scene graph tells: the toplevel
@@ -389,8 +390,10 @@ box_checks() {
     until_ok 20 two_toplevels && break
   done
   until_ok 50 two_toplevels || fail "$name: no message box after a click on the emblem"
+  # shellcheck disable=SC2046 # four numbers
   set -- $(toplevels | head -n 1)
   [ "$3" -lt 770 ] || fail "$name: the main window is above the message box"
+  # shellcheck disable=SC2317 # called through until_ok
   boxed() {
     import -window "$out" "$tmp/box.png" &&
       [ "$(convert "$tmp/box.png" -crop "$(($3 * scale))x$((20 * scale))+$(($1 * scale))+$(($2 * scale))" +repage \

@@ -296,7 +296,39 @@ resizable_checks() {
   xdotool windowsize "$wid" 900 700
   until_ok 100 window_sized 900 700 || fail "$name: resizable: the window did not take 900 x 700"
   shows_menu "$wid" stepped 900 700 0 0 "$name: resizable, 900 x 700"
+  # Fullscreen and back: the size the player gave, where it was.
+  home=$(client_at "$wid")
+  xdotool key --window "$wid" F11
+  until_ok 100 window_sized $screen_w $screen_h || fail "$name: resizable: F11 does not fill the screen"
+  xdotool key --window "$wid" F11
+  until_ok 100 window_sized 900 700 || fail "$name: resizable: F11 twice: not back to 900 x 700"
+  until_ok 50 client_at_is "$wid" "$home" ||
+    fail "$name: resizable: F11 twice: back at $(client_at "$wid"), not where it was ($home)"
+  shows_menu "$wid" stepped 900 700 0 0 "$name: resizable, back from fullscreen"
   rm "$tmp/conf/bipit/bipit.conf"
+}
+
+# A window at scale 1.5, moved by the player: fullscreen and back gives it
+# its size and place again, and its picture at 1.5.
+scaled_checks() {
+  close_copy "$wid"
+  start_copy "$name-scaled" ./bipit --scale=1.5
+  until_ok 200 window_sized 1155 846 || fail "$name: no window of 1155 x 846 at --scale=1.5"
+  wid=$(window_sized 1155 846)
+  was=$(client_at "$wid")
+  wmctrl -i -r "$wid" -e 0,40,60,-1,-1
+  until_ok 50 sh -c "[ \"\$(xwininfo -id $wid | awk '/Absolute upper-left X/{x=\$4} /Absolute upper-left Y/{y=\$4} END{print x, y}')\" != '$was' ]" ||
+    fail "$name: the window at 1.5 could not be moved"
+  sleep 0.3
+  home=$(client_at "$wid")
+  xdotool key --window "$wid" F11
+  until_ok 100 window_sized $screen_w $screen_h || fail "$name: at 1.5: F11 does not fill the screen"
+  shows_menu "$wid" full $screen_w $screen_h 0 0 "$name: fullscreen from 1.5"
+  xdotool key --window "$wid" F11
+  until_ok 100 window_sized 1155 846 || fail "$name: at 1.5: F11 twice: not back to 1155 x 846"
+  until_ok 50 client_at_is "$wid" "$home" ||
+    fail "$name: at 1.5: F11 twice: back at $(client_at "$wid"), not where it was ($home)"
+  shows_menu "$wid" 1.5 1155 846 0 0 "$name: back at 1.5"
 }
 
 # The Pause button of window $1 (its client area at ($2, $3), scale $4) into $5.
@@ -359,6 +391,7 @@ try_desktop() {
     focus_checks "$wid" 0 0 1
     if [ "$name" = openbox ]; then
       resizable_checks
+      scaled_checks
     elif [ "$name" = i3 ]; then
       # The menu again, for the tiled pictures.
       close_copy "$wid"

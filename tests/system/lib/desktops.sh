@@ -443,6 +443,26 @@ box_checks() {
   kill "$other"
 }
 
+# Mutter's box: it shows where mutter puts it, known by its white (the menu
+# has next to none); it goes with Return and the keyboard comes back to the
+# game (the focus check after this one starts a game with Return).
+white_shown() {
+  import -window "$out" "$tmp/white.png" &&
+    [ "$(convert "$tmp/white.png" -fill black +opaque white -format '%[fx:mean > 0.01]' info:)" = 1 ]
+}
+no_white() { ! white_shown; }
+mutter_box_checks() {
+  no_white || fail "$name: white before any box"
+  for y in 400 410 420; do
+    white_shown && break
+    xdotool mousemove --window "$out" $((ox + 683)) $((oy + y)) click 1
+    until_ok 20 white_shown && break
+  done
+  until_ok 50 white_shown || fail "$name: no message box after a click on the emblem"
+  xdotool key --window "$out" Return
+  until_ok 50 no_white || fail "$name: the message box did not go with Return"
+}
+
 # The game as a native Wayland client: weston's output is an X window, the
 # game's window within it where weston placed it.
 wayland_checks() {
@@ -474,6 +494,7 @@ wayland_checks() {
   xdotool key --window "$out" F11
   until_ok 100 placed 770 564 || fail "$name: F11 again: no window of 770 x 564 units"
   shows_menu "$out" "$scale" $((770 * scale)) $((564 * scale)) "$ox" "$oy" "$name: F11 again"
+  [ "$compositor" = mutter ] && mutter_box_checks
   xdotool mousemove --window "$out" $((ow / 2)) 5
   focus_away=wayland_focus_away
   focus_checks "$out" "$ox" "$oy" "$scale"

@@ -1,4 +1,5 @@
 # shellcheck shell=sh
+# shellcheck disable=SC2154 # $tmp, $build, $game: display.sh, the test, stage.sh
 # Shared by the desktop tests (tests/system/desktop_<name>.sh): a desktop that
 # Debian installs, started on a virtual screen as the test table below says,
 # and the same checks of the game's window on each: the window appears, its
@@ -6,8 +7,6 @@
 # placed), F11 goes in and out of fullscreen and back to the size and place
 # the window had, and losing the focus pauses a game. Source it after
 # display.sh and stage.sh; `try_desktop NAME` runs the checks.
-
-: "${tmp:?source display.sh first}" "${build:?set build first}" "${game:?source stage.sh first}"
 
 screen_w=1280
 screen_h=1024
@@ -32,9 +31,15 @@ desktop_table() {
       printf 'font pango:DejaVu Sans 8\ndefault_border none\ndefault_floating_border normal\n' >"$tmp/i3.conf"
       start="i3 -c $tmp/i3.conf"
       ;;
+    mutter_wayland)
+      # GNOME's compositor on Wayland, nested: an X window as its one output.
+      tools="mutter weston-simple-shm"
+      wayland=yes compositor=mutter scale=1
+      start="env MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x800 mutter --wayland --nested --no-x11 --wayland-display=wl"
+      ;;
     weston | weston_scale2)
       tools="weston weston-simple-shm weston-debug"
-      wayland=yes
+      wayland=yes compositor=weston
       scale=1
       [ "$1" = weston_scale2 ] && scale=2 screen_w=2200 screen_h=1700
       # --debug: the scene graph tells where the window is.
@@ -79,26 +84,40 @@ start_desktop() {
   $start >"$tmp/desktop.log" 2>&1 &
   pids="$pids $!"
   if [ "$wayland" = yes ]; then
-    until_ok 400 test -S "$XDG_RUNTIME_DIR/wl" || { cat "$tmp/desktop.log"; fail "weston did not start"; }
-    until_ok 100 weston_window || { cat "$tmp/desktop.log"; fail "no window of weston's"; }
-    # Its shell draws the panel last: the output is ready once it is there.
-    until_ok 200 panel_drawn || { cat "$tmp/desktop.log"; fail "weston's panel never came"; }
+    until_ok 400 test -S "$XDG_RUNTIME_DIR/wl" || { cat "$tmp/desktop.log"; fail "$compositor did not start"; }
+    until_ok 100 output_window || { cat "$tmp/desktop.log"; fail "no window of $compositor's"; }
+    until_ok 200 "${compositor}_drawn" || { cat "$tmp/desktop.log"; fail "$compositor's output was never drawn"; }
   else
     until_ok 400 wmctrl -m || { cat "$tmp/desktop.log"; fail "the window manager did not start"; }
   fi
 }
 
-weston_window() { xdotool search --class weston | head -n 1 | grep .; }
-panel_drawn() {
-  import -window "$(weston_window)" "$tmp/weston.png" &&
+output_window() {
+  if [ "$compositor" = weston ]; then
+    xdotool search --class weston | head -n 1 | grep .
+  else
+    xwininfo -root -children | awk '$2 == "\"mutter\":" { print $1; exit }' | grep .
+  fi
+}
+# Its shell draws the panel last: the output is ready once it is there.
+weston_drawn() {
+  import -window "$(output_window)" "$tmp/weston.png" &&
     [ "$(convert "$tmp/weston.png" -crop 100x10+200+2 +repage -format '%[fx:maxima]' info:)" != 0 ]
 }
+# The desktop's background, kept to find the game's window against it.
+mutter_drawn() {
+  xdotool mousemove --window "$(output_window)" 512 5
+  sleep 0.2
+  import -window "$(output_window)" "$tmp/desk.png" &&
+    [ "$(convert "$tmp/desk.png" -format '%[fx:mean > 0.05]' info:)" = 1 ]
+}
+placed() { "${compositor}_placed" "$@"; }
 
 # Where weston put the game's window (at random, and possibly cut by the
 # output's right or bottom edge), as its scene graph tells: the toplevel
 # "Bipit" of the desktop entry's id, $1 x $2 units. Sets $ox and $oy, its
 # corner in the output's pixels, and $vis_w x $vis_h, what is seen of it.
-placed() {
+weston_placed() {
   WAYLAND_DISPLAY=wl weston-debug scene-graph >"$tmp/scene" 2>/dev/null
   at=$(grep -A1 "top-level window 'Bipit' of $app_id" "$tmp/scene" | sed -n 's/.*position: (\(.*\), \(.*\)) -> (\(.*\), \(.*\)).*/\1 \2 \3 \4/p')
   # shellcheck disable=SC2086 # four numbers
@@ -107,6 +126,18 @@ placed() {
   ox=$(($3 * scale)) oy=$(($4 * scale))
   vis_w=$((ox + $1 * scale <= ow ? $1 * scale : ow - ox))
   vis_h=$((oy + $2 * scale <= oh ? $2 * scale : oh - oy))
+}
+
+# Where mutter put the window of $1 x $2 units (it has no scene graph to
+# ask): what differs from the bare desktop, with the pointer parked where it
+# was then. Sets $ox, $oy, $vis_w and $vis_h as weston_placed does.
+mutter_placed() {
+  import -window "$out" "$tmp/now-out.png" || return 1
+  # shellcheck disable=SC2046 # four numbers
+  set -- "$1" "$2" $(convert "$tmp/desk.png" "$tmp/now-out.png" -compose difference -composite \
+    -colorspace Gray -threshold 1% -format '%@' info: | tr 'x+' '  ')
+  [ $# = 6 ] && [ "$3" = $(($1 * scale)) ] && [ "$4" = $(($2 * scale)) ] || return 1
+  ox=$5 oy=$6 vis_w=$3 vis_h=$4
 }
 
 # The stage in a window of $2 x $3 pixels, as the game lays it out ($1:
@@ -147,7 +178,6 @@ shows_menu() {
   else
     until_shown "$1" "${cw}x$ch+$px+$py" "$tmp/ref.png" "$9" "$sx" "$sy"
   fi
-  # shellcheck disable=SC2154 # diff: set by until_matched (stage.sh)
   echo "$9: $diff pixels differ from the driver's picture at scale $2"
   # The bars: the window's client area with the picture blacked out.
   [ "$wayland" = yes ] && return 0
@@ -248,7 +278,39 @@ resizable_checks() {
   xdotool windowsize "$wid" 900 700
   until_ok 100 window_sized 900 700 || fail "$name: resizable: the window did not take 900 x 700"
   shows_menu "$wid" stepped 900 700 0 0 "$name: resizable, 900 x 700"
+  # Fullscreen and back: the size the player gave, where it was.
+  home=$(client_at "$wid")
+  xdotool key --window "$wid" F11
+  until_ok 100 window_sized $screen_w $screen_h || fail "$name: resizable: F11 does not fill the screen"
+  xdotool key --window "$wid" F11
+  until_ok 100 window_sized 900 700 || fail "$name: resizable: F11 twice: not back to 900 x 700"
+  until_ok 50 client_at_is "$wid" "$home" ||
+    fail "$name: resizable: F11 twice: back at $(client_at "$wid"), not where it was ($home)"
+  shows_menu "$wid" stepped 900 700 0 0 "$name: resizable, back from fullscreen"
   rm "$tmp/conf/bipit/bipit.conf"
+}
+
+# A window at scale 1.5, moved by the player: fullscreen and back gives it
+# its size and place again, and its picture at 1.5.
+scaled_checks() {
+  close_copy "$wid"
+  start_copy "$name-scaled" ./bipit --scale=1.5
+  until_ok 200 window_sized 1155 846 || fail "$name: no window of 1155 x 846 at --scale=1.5"
+  wid=$(window_sized 1155 846)
+  was=$(client_at "$wid")
+  wmctrl -i -r "$wid" -e 0,40,60,-1,-1
+  until_ok 50 sh -c "[ \"\$(xwininfo -id $wid | awk '/Absolute upper-left X/{x=\$4} /Absolute upper-left Y/{y=\$4} END{print x, y}')\" != '$was' ]" ||
+    fail "$name: the window at 1.5 could not be moved"
+  sleep 0.3
+  home=$(client_at "$wid")
+  xdotool key --window "$wid" F11
+  until_ok 100 window_sized $screen_w $screen_h || fail "$name: at 1.5: F11 does not fill the screen"
+  shows_menu "$wid" full $screen_w $screen_h 0 0 "$name: fullscreen from 1.5"
+  xdotool key --window "$wid" F11
+  until_ok 100 window_sized 1155 846 || fail "$name: at 1.5: F11 twice: not back to 1155 x 846"
+  until_ok 50 client_at_is "$wid" "$home" ||
+    fail "$name: at 1.5: F11 twice: back at $(client_at "$wid"), not where it was ($home)"
+  shows_menu "$wid" 1.5 1155 846 0 0 "$name: back at 1.5"
 }
 
 # The Pause button of window $1 (its client area at ($2, $3), scale $4) into $5.
@@ -311,6 +373,7 @@ try_desktop() {
     focus_checks "$wid" 0 0 1
     if [ "$name" = openbox ]; then
       resizable_checks
+      scaled_checks
     elif [ "$name" = i3 ]; then
       # The menu again, for the tiled pictures.
       close_copy "$wid"
@@ -342,10 +405,10 @@ box_checks() {
     until_ok 20 two_toplevels && break
   done
   until_ok 50 two_toplevels || fail "$name: no message box after a click on the emblem"
-  # shellcheck disable=SC2046 # the four numbers, one word each
+  # shellcheck disable=SC2046 # four numbers
   set -- $(toplevels | head -n 1)
   [ "$3" -lt 770 ] || fail "$name: the main window is above the message box"
-  # shellcheck disable=SC2317 # run through until_ok
+  # shellcheck disable=SC2317 # called through until_ok
   boxed() {
     import -window "$out" "$tmp/box.png" &&
       [ "$(convert "$tmp/box.png" -crop "$(($3 * scale))x$((20 * scale))+$(($1 * scale))+$(($2 * scale))" +repage \
@@ -362,10 +425,30 @@ box_checks() {
   kill "$other"
 }
 
+# Mutter's box: it shows where mutter puts it, known by its white (the menu
+# has next to none); it goes with Return and the keyboard comes back to the
+# game (the focus check after this one starts a game with Return).
+white_shown() {
+  import -window "$out" "$tmp/white.png" &&
+    [ "$(convert "$tmp/white.png" -fill black +opaque white -format '%[fx:mean > 0.01]' info:)" = 1 ]
+}
+no_white() { ! white_shown; }
+mutter_box_checks() {
+  no_white || fail "$name: white before any box"
+  for y in 400 410 420; do
+    white_shown && break
+    xdotool mousemove --window "$out" $((ox + 683)) $((oy + y)) click 1
+    until_ok 20 white_shown && break
+  done
+  until_ok 50 white_shown || fail "$name: no message box after a click on the emblem"
+  xdotool key --window "$out" Return
+  until_ok 50 no_white || fail "$name: the message box did not go with Return"
+}
+
 # The game as a native Wayland client: weston's output is an X window, the
 # game's window within it where weston placed it.
 wayland_checks() {
-  out=$(weston_window)
+  out=$(output_window)
   ow=$((1024 * scale))
   oh=$((800 * scale))
   xdotool windowfocus --sync "$out" 2>/dev/null
@@ -381,7 +464,7 @@ wayland_checks() {
   mkdir -p "$tmp/no-browser"
   start_copy "$name" WAYLAND_DISPLAY=wl DISPLAY= PATH="$tmp/no-browser" ./bipit
   copy=$(echo "$pids" | awk '{print $NF}')
-  until_ok 200 placed 770 564 || { cat "$tmp/scene"; fail "$name: no window \"Bipit\" of $app_id, 770 x 564 units"; }
+  until_ok 200 placed 770 564 || { cat "$tmp/scene" 2>/dev/null; fail "$name: no window \"Bipit\" of $app_id, 770 x 564 units"; }
   shows_menu "$out" "$scale" $((770 * scale)) $((564 * scale)) "$ox" "$oy" "$name: the window"
   [ -n "$shots" ] && cp "$tmp/window.png" "$shots/$name.png"
   saved_w=$vis_w saved_h=$vis_h
@@ -393,10 +476,12 @@ wayland_checks() {
   xdotool key --window "$out" F11
   until_ok 100 placed 770 564 || fail "$name: F11 again: no window of 770 x 564 units"
   shows_menu "$out" "$scale" $((770 * scale)) $((564 * scale)) "$ox" "$oy" "$name: F11 again"
+  [ "$compositor" = mutter ] && mutter_box_checks
   xdotool mousemove --window "$out" $((ow / 2)) 5
   focus_away=wayland_focus_away
   focus_checks "$out" "$ox" "$oy" "$scale"
-  box_checks
+  # Weston's scene graph tells the box from the window.
+  [ "$compositor" = weston ] && box_checks
   # No window manager to close it from outside: the end signal ends it well.
   game_pid=$(pgrep -P "$copy" | head -n 1)
   kill -TERM "$game_pid"

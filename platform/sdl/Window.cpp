@@ -219,7 +219,11 @@ void MainWindow::noteWindowed(bool exactly) {
   // The server is asked twice a second at most: the loop calls this often.
   if (!exactly && windowedAt_ && now - notedAt_ < kNoteEveryMs) return;
   notedAt_ = now;
-  windowedAt_ = position();
+  const SDL_Point at = position();
+  const bool held = seenAt_ && seenAt_->x == at.x && seenAt_->y == at.y;
+  seenAt_ = at;
+  if (!exactly && !held) return;
+  windowedAt_ = at;
   windowedW_ = w;
   windowedH_ = h;
 }
@@ -233,9 +237,14 @@ void MainWindow::keepPlace() {
     int w = 0, h = 0;
     const auto [x, y] = position();
     SDL_GetWindowSize(window_, &w, &h);
-    if (windowedAt_ && (x != windowedAt_->x || y != windowedAt_->y) && w == windowedW_ && h == windowedH_)
+    const bool sized = w == windowedW_ && h == windowedH_;
+    if (windowedAt_ && (x != windowedAt_->x || y != windowedAt_->y) && sized)
       SDL_SetWindowPosition(window_, windowedAt_->x, windowedAt_->y);
-    if (SDL_GetTicks64() > restoreUntil_) restoreUntil_ = 0;
+    // A loaded machine's window manager may take its time giving the size
+    // back: the while counts from then.
+    const uint64_t now = SDL_GetTicks64();
+    if (!sized) restoreUntil_ = std::min(restoreBy_, std::max(restoreUntil_, now + kPlaceWaitMs));
+    if (now > restoreUntil_) restoreUntil_ = 0;
     return;
   }
   if (settled_) {
@@ -263,7 +272,10 @@ bool MainWindow::refreshState() {
   bool on = sdlOn;
   x11Fullscreen(on);  // the window manager's word, where it has one
   if (on == fullscreen_) return false;
-  if (on) noteWindowed(true);
+  // The game's own request noted the place before it asked; the window
+  // manager's own fullscreen has begun by now, so the place last seen
+  // holding is the one to go back to.
+  if (on && !windowedAt_) noteWindowed(true);
   fullscreen_ = on;
   settled_ = settled_ || shown_;
   // The window manager may change it by itself (its menu, wmctrl): SDL is
@@ -274,6 +286,7 @@ bool MainWindow::refreshState() {
   if (!on && windowedAt_) {
     SDL_SetWindowSize(window_, windowedW_, windowedH_);
     restoreUntil_ = SDL_GetTicks64() + kPlaceWaitMs;
+    restoreBy_ = restoreUntil_ + 5 * kPlaceWaitMs;
   }
   return true;
 }

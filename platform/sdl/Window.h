@@ -112,10 +112,15 @@ class MainWindow {
   // The client area's corner in units before fullscreen, and till when to
   // put it back there.
   std::optional<SDL_Point> windowedAt_;
+  // The place seen at the last note: it becomes windowedAt_ only once a
+  // later note finds it again, so that a place the window manager passes
+  // through on its way to fullscreen (its frame gone first) is never kept.
+  std::optional<SDL_Point> seenAt_;
   int windowedW_ = 0, windowedH_ = 0;
   uint64_t notedAt_ = 0;
   uint64_t foreignSince_ = 0;  // when the window was first seen at a size not its own
   uint64_t restoreUntil_ = 0;
+  uint64_t restoreBy_ = 0;  // the latest restoreUntil_ may be moved to
 };
 
 }  // namespace platform::sdl

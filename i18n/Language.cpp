@@ -1,8 +1,11 @@
 #include "i18n/Language.h"
 
+#include <fcntl.h>
 #include <glib.h>
 #include <glib/gi18n.h>
 #include <libintl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -125,10 +128,34 @@ std::string languageLine() {
   return out;
 }
 
+namespace {
+
+// The bytes of a regular file of at most a settings file's size; nothing
+// for a FIFO (its open or read would hold the start), a device or a huge
+// file. The settings' own load says what it makes of those.
+std::string smallRegularFile(const std::string& path) {
+  constexpr off_t kMostBytes = 64 * 1024;
+  std::string text;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return text;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMostBytes) {
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0 && text.size() <= size_t(kMostBytes))
+      text.append(buf, size_t(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+}  // namespace
+
 std::string languageSetting(const std::string& path) {
   GKeyFile* file = g_key_file_new();
   std::string out;
-  if (g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_NONE, nullptr)) {
+  const std::string text = smallRegularFile(path);
+  if (!text.empty() && g_key_file_load_from_data(file, text.data(), text.size(), G_KEY_FILE_NONE, nullptr)) {
     gchar* value = g_key_file_get_string(file, "game", "language", nullptr);
     if (value) out = g_strstrip(value);
     g_free(value);

@@ -45,7 +45,9 @@ step() {
   "$2" >"$tmp/commands"
   [ -s "$tmp/commands" ] || fail "$1: no commands found"
   (cd "$clone" && HOME=$tmp/home sh -eu <"$tmp/commands") >"$tmp/log" 2>&1 || fail "$1 failed"
-  ! grep -n 'warning:' "$tmp/log" || fail "$1 printed warnings"
+  # With the lines GCC prints before a warning ("In function", "inlined
+  # from"): the header's line alone does not say which source it came from.
+  ! grep -n -B 6 'warning:' "$tmp/log" || fail "$1 printed warnings"
 }
 play_build() { cmake_lines "$clone/tools/play"; }
 

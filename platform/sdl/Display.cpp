@@ -16,8 +16,9 @@ namespace platform::sdl {
 namespace {
 
 // The longest a display may take to accept the connection and answer it
-// before the program gives up.
-constexpr long kAnswerMs = 700;
+// before the program gives up: seconds, since a loaded machine or a remote
+// display can be slow to answer and is still there.
+constexpr long kAnswerMs = 3000;
 
 char gSilent[256];  // the line the watchdog prints
 

@@ -64,9 +64,9 @@ for args in "--bogus" "--scale=abc" "--scale=0.25" "--fullscreen --window" "extr
 done
 
 # No display at all, a display nobody serves, and one that does not answer:
-# each ends within a second of the start of the program's own work, that is
-# a second more than --version takes (a slow, loaded machine or the sanitizer
-# build starts a process slowly).
+# each ends, with one line, never waiting for ever: within the three seconds
+# a display is given to answer and three more than --version takes (a slow,
+# loaded machine or the sanitizer build starts a process slowly).
 run env -u DISPLAY "$game" --version
 startup=$ms
 check_no_display() {
@@ -74,7 +74,7 @@ check_no_display() {
   [ "$rc" = 1 ] || fail "$what: status $rc"
   [ "$(wc -l <"$tmp/err")" = 1 ] || fail "$what: not one line"
   grep -q -- "$named" "$tmp/err" || fail "$what: the line does not name $named"
-  [ "$ms" -lt $((startup + 1000)) ] || fail "$what: took $ms ms (--version $startup ms)"
+  [ "$ms" -lt $((startup + 6000)) ] || fail "$what: took $ms ms (--version $startup ms)"
   [ ! -e "$tmp/game/bipit.top" ] || fail "$what: the game ran invisibly"
 }
 run env -u DISPLAY "$game"

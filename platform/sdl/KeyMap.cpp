@@ -57,46 +57,46 @@ std::string words(SDL_Keycode k) {
 }  // namespace
 
 KeyMap KeyMap::fromLines(const std::vector<Line>& lines, std::FILE* err) {
+  // Names come from the player's file and SDL names a key of one character
+  // by that character, a control one too: shown as text, never as terminal
+  // codes. Each complaint is a whole sentence, for the translations.
+  const auto text = [](const std::string& s) { return platform::escapeControls(s); };
   KeyMap m;
   for (const auto& [lineName, keys] : lines) {
-    // A named copy: clang does not let a lambda capture a structured binding.
-    const std::string& name = lineName;
-    // The names are the player's text: shown as text, never as terminal codes.
-    auto bad = [&](const std::string& why) {
-      std::fprintf(err, _("bipit: [keys] %s: %s; the line is ignored.\n"),
-                   platform::escapeControls(name).c_str(), why.c_str());
-    };
-    auto noKey = [](const std::string& k) {
-      return "\"" + platform::escapeControls(k) + "\" " + _("is no key");
-    };
-    const SDL_Keycode target = keyNamed(name);
+    const std::string name = text(lineName);
+    const SDL_Keycode target = keyNamed(lineName);
     if (target == SDLK_UNKNOWN) {
-      bad(noKey(name));
+      std::fprintf(err, _("bipit: [keys] %s: \"%s\" is no key; the line is ignored.\n"), name.c_str(),
+                   name.c_str());
       continue;
     }
     if (!gameKey(target)) {
-      bad(_("the game has no use for ") + std::string(SDL_GetKeyName(target)));
+      std::fprintf(err, _("bipit: [keys] %s: the game has no use for %s; the line is ignored.\n"),
+                   name.c_str(), text(SDL_GetKeyName(target)).c_str());
+      continue;
+    }
+    if (keys.empty()) {
+      std::fprintf(err, _("bipit: [keys] %s: no key given; the line is ignored.\n"), name.c_str());
       continue;
     }
     std::vector<SDL_Keycode> from;
-    std::string problem;
+    bool refused = false;
     for (const std::string& k : keys) {
       const SDL_Keycode key = keyNamed(k);
       if (key == SDLK_UNKNOWN || codeOf(key) == 0) {
-        problem = noKey(k);
+        std::fprintf(err, _("bipit: [keys] %s: \"%s\" is no key; the line is ignored.\n"), name.c_str(),
+                     text(k).c_str());
       } else if (m.map_.count(key) || std::find(from.begin(), from.end(), key) != from.end()) {
-        problem = std::string(SDL_GetKeyName(key)) + " " + _("is mapped twice");
+        std::fprintf(err, _("bipit: [keys] %s: %s is mapped twice; the line is ignored.\n"), name.c_str(),
+                     text(SDL_GetKeyName(key)).c_str());
       } else {
         from.push_back(key);
         continue;
       }
+      refused = true;
       break;
     }
-    if (keys.empty()) problem = _("no key given");
-    if (!problem.empty()) {
-      bad(problem);
-      continue;
-    }
+    if (refused) continue;
     for (SDL_Keycode key : from) m.map_[key] = codeOf(target);
   }
   return m;

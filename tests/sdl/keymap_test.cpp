@@ -111,15 +111,29 @@ TEST(KeyMap, ThePressAndTheReleaseOfAMappedKeyAreBothTheGameKey) {
   }
 }
 
-// Names come from the player's file: a complaint shows them as text.
+// Names come from the player's file, and SDL names a key of one character by
+// that character: every complaint shows them as text, whichever it is.
 TEST(KeyMap, ComplaintsShowNamesAsText) {
-  Complaints err;
-  KeyMap::fromLines({{"Up", {"\x1b[31mRED"}}, {"\x1b]0;x\x07", {"W"}}}, err.f);
-  const std::string said = err.text();
-  EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
-  EXPECT_EQ(said.find('\x07'), std::string::npos) << said;
-  EXPECT_NE(said.find("\"\\u001B[31mRED\" is no key"), std::string::npos) << said;
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+  struct Case {
+    KeyMap::Line line;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"Up", {"\x1b[31mRED"}}, "bipit: [keys] Up: \"\\u001B[31mRED\" is no key; the line is ignored.\n"},
+      {{"\x1b]0;x\x07", {"W"}},
+       "bipit: [keys] \\u001B]0;x\\u0007: \"\\u001B]0;x\\u0007\" is no key; the line is ignored.\n"},
+      // One control character is a key to SDL, and its name is the character.
+      {{"\x07", {"W"}}, "bipit: [keys] \\u0007: the game has no use for \\u0007; the line is ignored.\n"},
+      {{"\xc2\x9b", {"W"}}, "bipit: [keys] \\u009B: the game has no use for \\u009B; the line is ignored.\n"},
+      {{"\x1b[2J", {}}, "bipit: [keys] \\u001B[2J: \"\\u001B[2J\" is no key; the line is ignored.\n"},
+      {{"Left", {"A", "\x9b"}}, "bipit: [keys] Left: \"\\x9B\" is no key; the line is ignored.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    Complaints err;
+    KeyMap::fromLines({c.line}, err.f);
+    EXPECT_EQ(err.text(), c.said);
+  }
 }
 
 TEST(KeyMap, TheHelpPageNamesTheKeysInForce) {

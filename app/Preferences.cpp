@@ -140,7 +140,8 @@ constexpr Field text(const char* group, const char* key) {
             GKeyFile* k = g_key_file_new();
             g_key_file_set_value(k, "a", "b", w.text.c_str());
             if (gchar* s = g_key_file_get_string(k, "a", "b", nullptr)) {
-              p.*M = s;
+              // Spaces a hand edit leaves after the value mean nothing.
+              p.*M = g_strstrip(s);
               g_free(s);
             } else {
               w.reject(_("is no text"), "\"" + safe(p.*M) + "\"");
@@ -564,6 +565,18 @@ PreferencesFile::~PreferencesFile() = default;
 
 std::string PreferencesFile::defaultPath() {
   return platform::xdgFolder("XDG_CONFIG_HOME", ".config") + "/bipit/bipit.conf";
+}
+
+std::string PreferencesFile::language() const {
+  const Reading r = readFile(path_);
+  GKeyFile* k = r.state == Reading::Text ? parse(r.text) : nullptr;
+  if (!k) return "";
+  gchar* value = g_key_file_get_string(k, kGame, "language", nullptr);
+  g_key_file_free(k);
+  if (!value) return "";
+  std::string out = g_strstrip(value);
+  g_free(value);
+  return out;
 }
 
 Preferences PreferencesFile::load() {

@@ -75,6 +75,12 @@ class PreferencesFile {
   // the game goes on without them.
   bool save(const Preferences& p);
 
+  // The [game] language as the file holds it, read before anything else so
+  // that --help and the settings' own messages speak it too: read as
+  // carefully as load() but quietly, setting nothing aside; empty when the
+  // file or the key is not there or the file cannot be read.
+  std::string language() const;
+
   // Files larger than this are no settings file.
   static constexpr size_t kMostBytes = 64 * 1024;
 

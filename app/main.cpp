@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   {
     // Where the table is, for --help; nothing is made yet.
     platform::PosixFileSystem files(argv0);
-    i18n::setUpLanguage(i18n::languageSetting(prefsFile.path()), files.programPath());
+    i18n::setUpLanguage(prefsFile.language(), files.programPath());
     const std::string topTen = platform::chooseScoreFolder(files.programPath(), platform::userDataFolder()) +
                                platform::kScoreFileName;
     parsed = app::parseCommandLine(argc, argv, topTen, prefsFile.path());

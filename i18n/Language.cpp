@@ -125,18 +125,6 @@ std::string languageLine() {
   return out;
 }
 
-std::string languageSetting(const std::string& path) {
-  GKeyFile* file = g_key_file_new();
-  std::string out;
-  if (g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_NONE, nullptr)) {
-    gchar* value = g_key_file_get_string(file, "game", "language", nullptr);
-    if (value) out = g_strstrip(value);
-    g_free(value);
-  }
-  g_key_file_free(file);
-  return out;
-}
-
 void setUpLanguage(const std::string& chosen, const std::string& programPath) {
 #ifndef BIPIT_LOCALE_FROM_PROGRAM
 #define BIPIT_LOCALE_FROM_PROGRAM "../share/locale"

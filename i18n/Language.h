@@ -45,11 +45,6 @@ std::string languageInUse();
 // The line of --help that names it and says how to choose another.
 std::string languageLine();
 
-// The [game] language of the settings file at `path`, read before anything
-// else so that --help speaks it too; empty when the file or the key is not
-// there. The settings file's own load reports what is wrong with it.
-std::string languageSetting(const std::string& path);
-
 // The language set up from the environment and `chosen` for the program
 // file at `programPath`: languageList, localeFolder and useLanguage in one.
 void setUpLanguage(const std::string& chosen, const std::string& programPath);

@@ -53,7 +53,7 @@ inline bool isControl(unsigned u, bool keepLineBreaks = false) {
 inline std::string escapeControls(std::string_view s, bool keepLineBreaks = false) {
   std::string out;
   out.reserve(s.size());
-  char buf[8];
+  char buf[16];  // "\\u" and up to eight hex digits
   for (size_t i = 0; i < s.size();) {
     const size_t n = escape_detail::sequenceLength(s, i);
     if (n == 0) {

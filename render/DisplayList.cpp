@@ -337,13 +337,16 @@ bool DisplayList::draw(const rt::Player& player, pixman_image_t* target, bool wh
         platform::Rect{boxes[i].x1, boxes[i].y1, boxes[i].x2 - boxes[i].x1, boxes[i].y2 - boxes[i].y1});
   if (n > 0) {
     // Pass two: the damage, black first, then what reaches into it.
-    // Black only where no opaque picture will cover it: on a large screen
-    // a full-stage picture makes that megabytes.
+    // Black only where no large opaque picture will cover it: on a large
+    // screen a full-stage picture makes that megabytes. Small pictures are
+    // left to paint over the black, as cutting each out costs more.
+    constexpr int64_t kCoversMuch = 256 * 256;
     pixman_region32_t bare;
     pixman_region32_init(&bare);
     pixman_region32_copy(&bare, &dmg);
     for (const Item& it : items_)
-      if (it.plain && it.img->opaque && it.alpha >= 1 && !it.img->ink && it.img->ready()) {
+      if (it.plain && it.img->opaque && it.alpha >= 1 && !it.img->ink && it.img->ready() &&
+          int64_t(it.box.x2 - it.box.x1) * (it.box.y2 - it.box.y1) >= kCoversMuch) {
         pixman_region32_t covered;
         pixman_region32_init_rect(&covered, it.box.x1, it.box.y1, unsigned(it.box.x2 - it.box.x1),
                                   unsigned(it.box.y2 - it.box.y1));

@@ -4,6 +4,7 @@
 
 #include <glib/gi18n.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -65,12 +66,16 @@ TEST(LocaleFolder, TheBuildFoldersBesideTheProgramElseTheInstalls) {
 TEST(LanguageSetting, ReadsGameLanguageQuietlyAndNothingElse) {
   platform::headless::TempFolder tmp;
   const std::string path = (tmp / "bipit.conf").string();
-  EXPECT_EQ(i18n::languageSetting(path), "");  // no file
+  EXPECT_EQ(app::PreferencesFile(path).language(), "");  // no file
   std::ofstream(path) << "[window]\nlanguage=fr\n[game]\nlanguage= de \n";
-  EXPECT_EQ(i18n::languageSetting(path), "de");
+  EXPECT_EQ(app::PreferencesFile(path).language(), "de");
   EXPECT_EQ(app::PreferencesFile(path).load().language, "de");
   std::ofstream(path) << "[game\nlanguage=de\n";  // no key file: left to the settings' own load
-  EXPECT_EQ(i18n::languageSetting(path), "");
+  EXPECT_EQ(app::PreferencesFile(path).language(), "");
+  // Read as carefully as the settings themselves: a FIFO would hang the start.
+  fs::remove(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  EXPECT_EQ(app::PreferencesFile(path).language(), "");
 }
 
 // Each in a process of its own (ctest), as gettext keeps its choice.

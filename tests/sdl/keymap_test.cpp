@@ -65,6 +65,8 @@ TEST(KeyMap, LinesTakenAndLinesRefused) {
       {{{"Jump", {"W"}}}, {{SDLK_w, 'W'}}, "\"Jump\" is no key"},
       {{{"Left", {"A", "Nosuchkey"}}}, {{SDLK_a, 'A'}}, "\"Nosuchkey\" is no key"},
       {{{"Left", {}}}, {{SDLK_LEFT, 37}}, "no key given"},
+      // A key of the layout's shifted level has no code of the game's: it could never be pressed.
+      {{{"Up", {"!"}}}, {{SDLK_UP, 38}}, "\"!\" is no key"},
       // A key the game does nothing with is no game key.
       {{{"Q", {"W"}}}, {{SDLK_w, 'W'}}, "the game has no use for Q"},
   };
@@ -151,6 +153,9 @@ TEST(KeyMap, TheHelpPageNamesTheKeysInForce) {
       // The Up arrow given to Space turns no more, and drops.
       {{{"Space", {"Up"}}}, {38}, ""},
       {{{"Space", {"Up"}}}, {40, 32}, "Down arrow or space or Up arrow"},
+      // A game key's own key, named by SDL, given to another.
+      {{{"Left", {"Return"}}}, {37}, "Left arrow or Return"},
+      {{{"Up", {"Escape", "F1"}}}, {38}, "Up arrow or Escape or F1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words);

@@ -1,6 +1,9 @@
 # The check of one translation, po/LANG.po (PO), run by ctest as
-# translations/LANG: msgfmt --check passes without a word of warning, and the
-# header is complete. Prints msgfmt's statistics.
+# translations/LANG: msgfmt --check passes without a word of warning, the
+# header is complete, and every text of POT (the texts as the build gathered
+# them from the sources) has its translation, none fuzzy: a text marked after
+# the translations were made fails here rather than showing in English.
+# Prints msgfmt's statistics.
 execute_process(COMMAND ${MSGFMT} --check --statistics -o /dev/null ${PO}
   RESULT_VARIABLE status ERROR_VARIABLE said OUTPUT_VARIABLE out)
 message(STATUS "${said}")
@@ -26,3 +29,10 @@ foreach(placeholder "FULL NAME" "LANGUAGE <LL@li.org>" "YEAR-MO-DA")
     message(FATAL_ERROR "the header of ${PO} still holds ${placeholder}")
   endif()
 endforeach()
+if(POT)
+  execute_process(COMMAND ${MSGCMP} ${PO} ${POT} RESULT_VARIABLE status ERROR_VARIABLE said OUTPUT_QUIET)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${PO} lacks translations of texts of ${POT} (cmake --build build --target "
+      "update-po merges them in):\n${said}")
+  endif()
+endif()

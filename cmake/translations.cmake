@@ -1,15 +1,17 @@
 # The game's translations: po/LINGUAS lists them, po/LANG.po holds each.
 #
 #   bipit-pot     po/bipit.pot from the sources, the desktop entry and the
-#                 metainfo (xgettext)
-#   update-po     bipit-pot, then every po/LANG.po merged with it (msgmerge)
+#                 metainfo (xgettext), and po/man/bipit.6.pot from the
+#                 manual page (po4a)
+#   update-po     bipit-pot, then every po/LANG.po and po/man/LANG.po merged
+#                 with them (msgmerge)
 #
 # Each catalogue is built into locale/LANG/LC_MESSAGES/bipit.mo in the build
 # folder, where the program and the driver find it beside themselves, and
 # installed into the prefix's locale folder. The pseudo-language of the
 # text-fit check is made from the .pot here and never installed.
 
-foreach(tool xgettext msgfmt msgmerge msgfilter msgen)
+foreach(tool xgettext msgfmt msgmerge msgfilter msgen msgcmp)
   string(TOUPPER ${tool} var)
   find_program(BIPIT_${var} ${tool})
   if(NOT BIPIT_${var})
@@ -123,6 +125,76 @@ if(TARGET bipit)
   add_dependencies(bipit bipit-desktop-files)
 endif()
 
+# The manual page's translations: po/man/LANG.po for the languages of
+# po/LINGUAS that have one, made into share/man/LANG/man6/bipit.6 by po4a
+# from the English page's template. po/man/bipit.6.pot is gathered by the
+# bipit-pot target and merged into them by update-po, as the game's texts.
+find_program(BIPIT_PO4A_TRANSLATE po4a-translate)
+find_program(BIPIT_PO4A_UPDATEPO po4a-updatepo)
+if(NOT BIPIT_PO4A_TRANSLATE OR NOT BIPIT_PO4A_UPDATEPO)
+  message(FATAL_ERROR "po4a translates the manual page: run tools/setup-deps (Debian package po4a)")
+endif()
+set(BIPIT_MAN_PO_DIR ${BIPIT_PO_DIR}/man)
+set(BIPIT_MAN_TEMPLATE ${CMAKE_SOURCE_DIR}/data/bipit.6.in)
+set(BIPIT_MAN_LANGUAGES)
+foreach(lang ${BIPIT_LANGUAGES})
+  if(EXISTS ${BIPIT_MAN_PO_DIR}/${lang}.po)
+    list(APPEND BIPIT_MAN_LANGUAGES ${lang})
+  endif()
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${BIPIT_MAN_PO_DIR})
+# The page's texts, gathered in the build folder like the game's and copied
+# into po/ by bipit-pot. po4a-updatepo merges into the file it is given,
+# making it when there is none: a fresh one each time.
+set(BIPIT_MAN_POT ${BIPIT_PO_WORK}/bipit.6.pot)
+add_custom_command(
+  OUTPUT ${BIPIT_MAN_POT}
+  COMMAND ${CMAKE_COMMAND} -E remove -f ${BIPIT_MAN_POT}
+  COMMAND ${BIPIT_PO4A_UPDATEPO} -f man -m data/bipit.6.in -M UTF-8 --package-name bipit
+    --package-version ${PROJECT_VERSION} --msgid-bugs-address ${BIPIT_BUGTRACKER_URL} --porefs none
+    -p ${BIPIT_MAN_POT}
+  DEPENDS ${BIPIT_MAN_TEMPLATE}
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+  COMMENT "Gathering the manual page's texts to translate"
+  VERBATIM)
+add_custom_target(bipit-man-pot COMMAND ${CMAKE_COMMAND} -E copy ${BIPIT_MAN_POT} ${BIPIT_MAN_PO_DIR}/bipit.6.pot
+  DEPENDS ${BIPIT_MAN_POT} VERBATIM)
+add_dependencies(bipit-pot bipit-man-pot)
+set(BIPIT_MAN_MERGES)
+foreach(lang ${BIPIT_MAN_LANGUAGES})
+  list(APPEND BIPIT_MAN_MERGES COMMAND ${BIPIT_MSGMERGE} --quiet --update --backup=none
+    ${BIPIT_MAN_PO_DIR}/${lang}.po ${BIPIT_MAN_PO_DIR}/bipit.6.pot)
+endforeach()
+if(BIPIT_MAN_MERGES)
+  add_custom_command(TARGET update-po POST_BUILD ${BIPIT_MAN_MERGES} VERBATIM)
+endif()
+set(BIPIT_MAN_PAGES)
+foreach(lang ${BIPIT_MAN_LANGUAGES})
+  set(page ${BIPIT_DATA_DIR}/man/${lang}/bipit.6)
+  set(tmac "")
+  if(lang MATCHES "^(ja|zh)")
+    string(SUBSTRING ${lang} 0 2 tmac)
+  endif()
+  # -k 0: a page whose translation lags behind the English one is still made,
+  # its new paragraphs in English, rather than missing from the install.
+  add_custom_command(
+    OUTPUT ${page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${BIPIT_DATA_DIR}/man/${lang}
+    COMMAND ${BIPIT_PO4A_TRANSLATE} -f man -m ${BIPIT_MAN_TEMPLATE} -M UTF-8 -L UTF-8 -k 0
+      -p ${BIPIT_MAN_PO_DIR}/${lang}.po -l ${page}.in
+    COMMAND ${CMAKE_COMMAND} -DIN=${page}.in -DOUT=${page} -DBIPIT_RELEASE_DATE=${BIPIT_RELEASE_DATE}
+      -DPROJECT_VERSION=${PROJECT_VERSION} -DTMAC=${tmac} -P ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake
+    DEPENDS ${BIPIT_MAN_TEMPLATE} ${BIPIT_MAN_PO_DIR}/${lang}.po ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake
+    COMMENT "Translating the manual page into ${lang}"
+    VERBATIM)
+  list(APPEND BIPIT_MAN_PAGES ${page})
+  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/${lang}/man6)
+endforeach()
+add_custom_target(bipit-man-pages ALL DEPENDS ${BIPIT_MAN_PAGES} ${BIPIT_MAN_POT})
+if(TARGET bipit)
+  add_dependencies(bipit bipit-man-pages)
+endif()
+
 # The text-fit check runs every language from the build's catalogues.
 if(TARGET bipit-tests)
   add_dependencies(bipit-tests bipit-translations)
@@ -130,6 +202,12 @@ endif()
 if(BUILD_TESTING)
   foreach(lang ${BIPIT_LANGUAGES})
     add_test(NAME translations/${lang} COMMAND ${CMAKE_COMMAND} -DMSGFMT=${BIPIT_MSGFMT}
-      -DPO=${BIPIT_PO_DIR}/${lang}.po -P ${CMAKE_SOURCE_DIR}/cmake/check-po.cmake)
+      -DMSGCMP=${BIPIT_MSGCMP} -DPOT=${BIPIT_POT} -DPO=${BIPIT_PO_DIR}/${lang}.po
+      -P ${CMAKE_SOURCE_DIR}/cmake/check-po.cmake)
+  endforeach()
+  foreach(lang ${BIPIT_MAN_LANGUAGES})
+    add_test(NAME translations/man/${lang} COMMAND ${CMAKE_COMMAND} -DMSGFMT=${BIPIT_MSGFMT}
+      -DMSGCMP=${BIPIT_MSGCMP} -DPOT=${BIPIT_MAN_POT} -DPO=${BIPIT_MAN_PO_DIR}/${lang}.po
+      -P ${CMAKE_SOURCE_DIR}/cmake/check-po.cmake)
   endforeach()
 endif()

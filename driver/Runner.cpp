@@ -629,7 +629,13 @@ class Runner {
     if (!(scale >= 0.25 && scale <= 16)) fail("the scale must be from 0.25 to 16");
     auto& r = scaledRenderers_[scale];
     if (!r) r = std::make_unique<render::Renderer>(scale);
-    r->render(player());
+    // Above scale 2 a frame with pictures not drawn yet is put off: draw them
+    // and the frame, as the window's next pauses and frame do.
+    if (!r->render(player())) {
+      while (r->prepare(50)) {
+      }
+      r->render(player());
+    }
     std::string path = l.restAfter(1);
     if (!r->writePng(path)) fail("cannot write " + path);
   }

@@ -30,16 +30,7 @@ namespace {
 
 constexpr Movie::StepEntry kSteps[] = {
 #define MOVIE_STEP(S, routine) {Step::S, #routine, &Movie::routine},
-#define MOVIE_CALL(result, routine)
-#define MOVIE_CALL_ARG(routine, type, arg)
-#define MOVIE_CALL_EACH(routine, count)
-#define MOVIE_ROUTINE(result, routine, params)
 #include "movie/RoutineList.h"
-#undef MOVIE_STEP
-#undef MOVIE_CALL
-#undef MOVIE_CALL_ARG
-#undef MOVIE_CALL_EACH
-#undef MOVIE_ROUTINE
 };
 
 constexpr bool inStepOrder() {
@@ -78,20 +69,13 @@ using Routine = std::function<void(Movie&, double)>;
 const std::vector<std::pair<std::string, Routine>>& routines() {
   static const std::vector<std::pair<std::string, Routine>> table = [] {
     std::vector<std::pair<std::string, Routine>> t;
-#define MOVIE_STEP(S, routine)
 #define MOVIE_CALL(result, routine) t.emplace_back(#routine, [](Movie& m, double) { m.routine(); });
 #define MOVIE_CALL_ARG(routine, type, arg) \
   t.emplace_back(#routine, [](Movie& m, double a) { m.routine(static_cast<type>(a)); });
 #define MOVIE_CALL_EACH(routine, count) \
-  for (int i = 0; i < count; ++i)       \
+  for (int i = 0; i < (count); ++i)     \
     t.emplace_back(#routine + std::to_string(i), [i](Movie& m, double) { m.routine(i); });
-#define MOVIE_ROUTINE(result, routine, params)
 #include "movie/RoutineList.h"
-#undef MOVIE_STEP
-#undef MOVIE_CALL
-#undef MOVIE_CALL_ARG
-#undef MOVIE_CALL_EACH
-#undef MOVIE_ROUTINE
     return t;
   }();
   return table;

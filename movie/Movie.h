@@ -45,16 +45,7 @@ bool truthy(double v);
 // slot.
 enum class Step {
 #define MOVIE_STEP(S, routine) S,
-#define MOVIE_CALL(result, routine)
-#define MOVIE_CALL_ARG(routine, type, arg)
-#define MOVIE_CALL_EACH(routine, count)
-#define MOVIE_ROUTINE(result, routine, params)
 #include "movie/RoutineList.h"
-#undef MOVIE_STEP
-#undef MOVIE_CALL
-#undef MOVIE_CALL_ARG
-#undef MOVIE_CALL_EACH
-#undef MOVIE_ROUTINE
 };
 
 class Movie {
@@ -76,11 +67,6 @@ class Movie {
 #define MOVIE_CALL_EACH(routine, count) void routine(int i);
 #define MOVIE_ROUTINE(result, routine, params) result routine params;
 #include "movie/RoutineList.h"
-#undef MOVIE_STEP
-#undef MOVIE_CALL
-#undef MOVIE_CALL_ARG
-#undef MOVIE_CALL_EACH
-#undef MOVIE_ROUTINE
 
   // ---- What may come next (screens/ahead.cpp) ------------------------------
   // The symbols of the screen shown now and of those it can lead to, with
@@ -138,22 +124,17 @@ class Movie {
 
   // ---- Main-timeline variables ---------------------------------------------
   // All the game's state, chapter by chapter, with what each holds
-  // (movie/VariableList.h).
+  // (movie/VariableList.h). A piece's number in each pit is a PerPit, a
+  // name that keeps the template's brackets out of the row macro.
+  using PerPit = std::array<Num, kPitCount>;
 #define MOVIE_NUM(member) Num member;
 #define MOVIE_NUM_AS(member, name) Num member;
 #define MOVIE_VALUE(member) Value member;
 #define MOVIE_TEXT_AS(member, name) std::string member;
-#define MOVIE_PIECE(member, least, most) std::array<Num, 2> member;
+#define MOVIE_PIECE(member, least, most) PerPit member;
 #define MOVIE_LIST(member, ...) __VA_ARGS__ member{};
 #define MOVIE_STATE(member, ...) __VA_ARGS__ member{};
 #include "movie/VariableList.h"
-#undef MOVIE_NUM
-#undef MOVIE_NUM_AS
-#undef MOVIE_VALUE
-#undef MOVIE_TEXT_AS
-#undef MOVIE_PIECE
-#undef MOVIE_LIST
-#undef MOVIE_STATE
 
   // -- Sound (movie/sounds.cpp)
   // The sound objects explodesnd ... hi001snd, one a library sound, by SoundId.

@@ -1,8 +1,9 @@
 // The movie's routines, each written once: movie/Movie.h declares them and
 // makes the steps of the controller's slot of them, movie/Movie.cpp the names
 // a scenario calls them by. No include guard: each includer defines the row
-// macros it needs, includes this and undefines them. The routines are defined
-// in the file of their chapter.
+// macros it needs and includes this; a kind of row it leaves undefined stands
+// for nothing, and every row macro is undefined at the end. The routines are
+// defined in the file of their chapter.
 //
 //   MOVIE_STEP(Step, routine)           a step of the slot: void routine(), callable by name
 //   MOVIE_CALL(result, routine)         callable by name, no argument: result routine()
@@ -13,6 +14,22 @@
 // The steps stand in the order one hands over to the next (the clearing
 // steps only when rows are full), then the title's two and the promotion
 // screen's.
+
+#ifndef MOVIE_STEP
+#define MOVIE_STEP(S, routine)
+#endif
+#ifndef MOVIE_CALL
+#define MOVIE_CALL(result, routine)
+#endif
+#ifndef MOVIE_CALL_ARG
+#define MOVIE_CALL_ARG(routine, type, arg)
+#endif
+#ifndef MOVIE_CALL_EACH
+#define MOVIE_CALL_EACH(routine, count)
+#endif
+#ifndef MOVIE_ROUTINE
+#define MOVIE_ROUTINE(result, routine, params)
+#endif
 
 // ---- Start-up (movie/startup.cpp) ------------------------------------------
 MOVIE_ROUTINE(void, frame1Script, ())
@@ -95,3 +112,9 @@ MOVIE_CALL(void, reclama)
 MOVIE_STEP(ReclEvent, reclEvent)
 MOVIE_CALL_EACH(pressFunc, 4)  // pressFunc0 to pressFunc3
 MOVIE_CALL(void, playAgain)
+
+#undef MOVIE_STEP
+#undef MOVIE_CALL
+#undef MOVIE_CALL_ARG
+#undef MOVIE_CALL_EACH
+#undef MOVIE_ROUTINE

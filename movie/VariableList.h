@@ -1,7 +1,8 @@
 // The main-timeline variables, each written once: movie/Movie.h makes the
 // members of them, movie/vars.cpp the names that GetVariable, SetVariable and
 // the driver's `get` and `set` go by. No include guard: each includer defines
-// the row macros it needs, includes this and undefines them.
+// the row macros it needs and includes this; a kind of row it leaves
+// undefined stands for nothing, and every row macro is undefined at the end.
 //
 //   MOVIE_NUM(member)                 a number under its own name
 //   MOVIE_NUM_AS(member, name)        a number under a name of its own
@@ -14,6 +15,28 @@
 // All the game's state, grouped as the routines are, by the chapter that owns
 // it; others read it too. A Num or Value never assigned is unset: 0 in
 // arithmetic, nothing as text. Per-pit lists are [left pit, right pit].
+
+#ifndef MOVIE_NUM
+#define MOVIE_NUM(member)
+#endif
+#ifndef MOVIE_NUM_AS
+#define MOVIE_NUM_AS(member, name)
+#endif
+#ifndef MOVIE_VALUE
+#define MOVIE_VALUE(member)
+#endif
+#ifndef MOVIE_TEXT_AS
+#define MOVIE_TEXT_AS(member, name)
+#endif
+#ifndef MOVIE_PIECE
+#define MOVIE_PIECE(member, least, most)
+#endif
+#ifndef MOVIE_LIST
+#define MOVIE_LIST(member, ...)
+#endif
+#ifndef MOVIE_STATE
+#define MOVIE_STATE(member, ...)
+#endif
 
 // -- Start-up (movie/startup.cpp)
 // The host's answer to "gettopten": the table's names and scores, each
@@ -114,3 +137,11 @@ MOVIE_LIST(dxfish, std::array<Num, 4>)      // px a fish swims a frame: +2 right
 // -- Sound (movie/sounds.cpp)
 MOVIE_VALUE(soundenabled)  // 1 sound on, 0 off; the host's text until start-up reads it as a number
 MOVIE_NUM(soundenabled0)   // the setting at start-up: the host saves a change at close
+
+#undef MOVIE_NUM
+#undef MOVIE_NUM_AS
+#undef MOVIE_VALUE
+#undef MOVIE_TEXT_AS
+#undef MOVIE_PIECE
+#undef MOVIE_LIST
+#undef MOVIE_STATE

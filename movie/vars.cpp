@@ -159,15 +159,7 @@ std::map<std::string, Var> makeVariables() {
 #define MOVIE_TEXT_AS(member, name) text(name, &Movie::member);
 #define MOVIE_PIECE(member, least, most) piece(#member, &Movie::member, least, most);
 #define MOVIE_LIST(member, ...) list(#member, &Movie::member);
-#define MOVIE_STATE(member, ...)
 #include "movie/VariableList.h"
-#undef MOVIE_NUM
-#undef MOVIE_NUM_AS
-#undef MOVIE_VALUE
-#undef MOVIE_TEXT_AS
-#undef MOVIE_PIECE
-#undef MOVIE_LIST
-#undef MOVIE_STATE
   return v;
 }
 

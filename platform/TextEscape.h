@@ -53,7 +53,9 @@ inline bool isControl(unsigned u, bool keepLineBreaks = false) {
 inline std::string escapeControls(std::string_view s, bool keepLineBreaks = false) {
   std::string out;
   out.reserve(s.size());
-  char buf[16];  // "\\u" and up to eight hex digits
+  // Room for any unsigned in \u%04X, as GCC counts it at -O3, though a
+  // control character never takes more than four digits.
+  char buf[16];
   for (size_t i = 0; i < s.size();) {
     const size_t n = escape_detail::sequenceLength(s, i);
     if (n == 0) {

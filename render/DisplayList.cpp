@@ -50,13 +50,20 @@ bool DisplayList::Item::looksLike(const Item& o) const {
 DisplayList::DisplayList(double scale, int width, int height, PictureCache& pictures, TextImages& texts)
     : scale_(scale), width_(width), height_(height), pictures_(pictures), texts_(texts) {}
 
-std::vector<const Cached*> DisplayList::shown() const {
+namespace {
+
+std::vector<const Cached*> imagesOf(const std::vector<DisplayList::Item>& items) {
   std::vector<const Cached*> out;
-  out.reserve(lastItems_.size());
-  for (const Item& it : lastItems_) out.push_back(it.img);
+  out.reserve(items.size());
+  for (const DisplayList::Item& it : items) out.push_back(it.img);
   std::sort(out.begin(), out.end());
   return out;
 }
+
+}  // namespace
+
+std::vector<const Cached*> DisplayList::shown() const { return imagesOf(lastItems_); }
+std::vector<const Cached*> DisplayList::listed() const { return imagesOf(items_); }
 
 // An item for a cached image shown under the clip transform `m` (clip to
 // stage); the image's pixel (0, 0) is its (ox, oy) in clip pixels at the

@@ -40,6 +40,8 @@ class DisplayList {
 
   // The images the last frame showed, sorted.
   std::vector<const Cached*> shown() const;
+  // Those of the last listing, sorted: a frame put off lists what it waits to show.
+  std::vector<const Cached*> listed() const;
 
   // What the walk carries down from a clip to its children.
   struct Node {

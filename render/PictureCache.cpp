@@ -5,6 +5,7 @@
 
 #include "assets/Draw.h"
 #include "assets/Pictures.h"
+#include "platform/Geometry.h"
 #include "runtime/Player.h"
 
 namespace render {
@@ -21,6 +22,13 @@ constexpr double kMsPerPixel = 0.00015;
 // Pictures of fewer stage pixels than this (about 1 ms to draw) are never cut into bands.
 constexpr double kBandAbove = 20000;
 constexpr int kLeastBandRows = 16;
+// On large screens (scale above 2) the panels (the pictures kept packed)
+// are drawn ahead only while the cache holds less than this share of the
+// frame's own bytes: those of the screen and of what comes next, not of
+// the screens beyond. The rest are drawn once the screen before theirs
+// comes, or in the pauses their first frame waits for. Blocks, bolts and
+// buttons are always drawn ahead: a game shows them without warning.
+constexpr double kAheadShareOfFrame = 0.3;
 // A packed picture is drawn this many rows at a time at most.
 constexpr int kPackBandRows = 128;
 // On large screens (scale above 2) a picture of more bytes than this is
@@ -151,7 +159,11 @@ void collect(const rt::Library& lib, const rt::Symbol& s, std::vector<const rt::
 }  // namespace
 
 PictureCache::PictureCache(double scale, std::optional<size_t> packAbove)
-    : scale_(scale), packAbove_(packAbove.value_or(scale > 2 ? kPackAbove : SIZE_MAX)) {
+    : scale_(scale),
+      packAbove_(packAbove.value_or(scale > 2 ? kPackAbove : SIZE_MAX)),
+      aheadBudget_(scale > 2 ? size_t(kAheadShareOfFrame * 4 * geometry::kWindowWidth *
+                                      geometry::kWindowHeight * scale * scale)
+                             : SIZE_MAX) {
   pictures_.resize(static_cast<size_t>(std::max(0, assets::pictureCount())));
 }
 
@@ -245,6 +257,7 @@ bool PictureCache::drawAhead(Clock::time_point end) {
       if (static_cast<size_t>(id) >= pictures_.size()) continue;
       auto& c = pictures_[id];
       if (c && (c->ready() || c->failed)) continue;
+      if (!c && list == &ahead_ && packs(id) && bytes() >= aheadBudget_) continue;
       if (!c) {
         c = std::make_unique<Cached>();
         beginPicture(*c, id, scale_, scale_, packs(id));

@@ -69,6 +69,7 @@ class PictureCache {
 
   double scale_;
   size_t packAbove_;
+  size_t aheadBudget_;  // bytes past which nothing new is drawn ahead
   // Pictures at the image's scale, by id; at other scales (a clip scaled or
   // mirrored), by id and scale.
   std::vector<std::unique_ptr<Cached>> pictures_;

@@ -98,7 +98,11 @@ struct Renderer::Impl {
     const rt::Library& lib = *lastPlayer->library();
     if (up != aheadNames) {
       aheadNames = std::move(up);
-      if (pictures.expect(lib, aheadNames.symbols, list.shown())) {
+      // A frame put off at a change of screen still has the screen before
+      // as its reference: what it waits to show is what is kept, and it is
+      // drawn whole, so no reference to a picture let go is compared.
+      if (pictures.expect(lib, aheadNames.symbols, behind ? list.listed() : list.shown())) {
+        if (behind) whole = true;
         trimHeap();
         trimWhenDrawn = true;
       }

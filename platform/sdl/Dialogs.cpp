@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -44,11 +45,24 @@ void pixelRect(cairo_t* cr, double x, double y, double w, double h) {
 
 }  // namespace
 
-SdlDialogs::~SdlDialogs() { close(); }
+SdlDialogs::~SdlDialogs() {
+  close();
+  for (SDL_Window* w : parked_) SDL_DestroyWindow(w);
+}
 
 void SdlDialogs::close() {
   pixels_.reset();
-  if (window_) SDL_DestroyWindow(window_);
+  // SDL 2.26 on Wayland leaves a shown window's libdecor frame alive when it
+  // destroys the window, and the compositor's next configure of that frame
+  // (a change of focus) calls into the freed window: a hidden window stays.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (window_ && driver && std::strcmp(driver, "wayland") == 0 &&
+      (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN)) {
+    SDL_HideWindow(window_);
+    parked_.push_back(window_);
+  } else if (window_) {
+    SDL_DestroyWindow(window_);
+  }
   window_ = nullptr;
   id_ = 0;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/sdl/WindowPixels.h"
@@ -50,6 +51,7 @@ class SdlDialogs final : public Dialogs {
   Box box_{};
   SDL_Window* window_ = nullptr;
   std::optional<WindowPixels> pixels_;  // the way into window_
+  std::vector<SDL_Window*> parked_;     // boxes gone but kept (see close())
   uint32_t id_ = 0;
   int width_ = 0, height_ = 0;             // window units
   SDL_Rect button_{};                      // window units

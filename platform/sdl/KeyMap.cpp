@@ -57,46 +57,58 @@ std::string words(SDL_Keycode k) {
 }  // namespace
 
 KeyMap KeyMap::fromLines(const std::vector<Line>& lines, std::FILE* err) {
-  // Names come from the player's file and SDL names a key of one character
-  // by that character, a control one too: shown as text, never as terminal
-  // codes. Each complaint is a whole sentence, for the translations.
-  const auto text = [](const std::string& s) { return platform::escapeControls(s); };
   KeyMap m;
   for (const auto& [lineName, keys] : lines) {
-    const std::string name = text(lineName);
-    const SDL_Keycode target = keyNamed(lineName);
+    // A named copy: clang does not let a lambda capture a structured binding.
+    const std::string& name = lineName;
+    // The names are the player's text, and SDL names a key of one character
+    // by that character, a control one too: shown as text, never as
+    // terminal codes.
+    auto bad = [&](const std::string& why) {
+      std::fprintf(err, _("bipit: [keys] %s: %s; the line is ignored.\n"),
+                   platform::escapeControls(name).c_str(), why.c_str());
+    };
+    // Built by appending: GCC 12 at -O3 takes `"literal" + std::string&&`
+    // for an overlapping copy (-Wrestrict).
+    auto noKey = [](const std::string& k) {
+      std::string s = "\"";
+      s += platform::escapeControls(k);
+      s += "\" ";
+      s += _("is no key");
+      return s;
+    };
+    const SDL_Keycode target = keyNamed(name);
     if (target == SDLK_UNKNOWN) {
-      std::fprintf(err, _("bipit: [keys] %s: \"%s\" is no key; the line is ignored.\n"), name.c_str(),
-                   name.c_str());
+      bad(noKey(name));
       continue;
     }
     if (!gameKey(target)) {
-      std::fprintf(err, _("bipit: [keys] %s: the game has no use for %s; the line is ignored.\n"),
-                   name.c_str(), text(SDL_GetKeyName(target)).c_str());
-      continue;
-    }
-    if (keys.empty()) {
-      std::fprintf(err, _("bipit: [keys] %s: no key given; the line is ignored.\n"), name.c_str());
+      std::string why = _("the game has no use for ");
+      why += platform::escapeControls(SDL_GetKeyName(target));
+      bad(why);
       continue;
     }
     std::vector<SDL_Keycode> from;
-    bool refused = false;
+    std::string problem;
     for (const std::string& k : keys) {
       const SDL_Keycode key = keyNamed(k);
       if (key == SDLK_UNKNOWN || codeOf(key) == 0) {
-        std::fprintf(err, _("bipit: [keys] %s: \"%s\" is no key; the line is ignored.\n"), name.c_str(),
-                     text(k).c_str());
+        problem = noKey(k);
       } else if (m.map_.count(key) || std::find(from.begin(), from.end(), key) != from.end()) {
-        std::fprintf(err, _("bipit: [keys] %s: %s is mapped twice; the line is ignored.\n"), name.c_str(),
-                     text(SDL_GetKeyName(key)).c_str());
+        problem = platform::escapeControls(SDL_GetKeyName(key));
+        problem += " ";
+        problem += _("is mapped twice");
       } else {
         from.push_back(key);
         continue;
       }
-      refused = true;
       break;
     }
-    if (refused) continue;
+    if (keys.empty()) problem = _("no key given");
+    if (!problem.empty()) {
+      bad(problem);
+      continue;
+    }
     for (SDL_Keycode key : from) m.map_[key] = codeOf(target);
   }
   return m;

@@ -49,6 +49,28 @@ entry=$(grep '^/usr/share/applications/.*\.desktop$' "$tmp/files")
 metainfo=$(grep '^/usr/share/metainfo/.*\.metainfo\.xml$' "$tmp/files")
 [ -n "$entry" ] && [ -n "$metainfo" ] || fail "the package lacks its desktop entry or metainfo"
 if grep -q '^/usr/share/bipit/' "$tmp/files"; then fail "the package holds an uninstall list"; fi
+# The package speaks the player's language: every catalogue, the entry and
+# the metainfo translated.
+languages=$(grep -v '^#' "$src/po/LINGUAS")
+for lang in $languages; do
+  grep -qx "/usr/share/locale/$lang/LC_MESSAGES/bipit.mo" "$tmp/files" || fail "the package lacks the $lang catalogue"
+done
+for po in "$src"/po/man/*.po; do
+  [ -f "$po" ] || continue
+  page=/usr/share/man/$(basename "$po" .po)/man6/bipit.6.gz
+  grep -qx "$page" "$tmp/files" || fail "the package lacks $page"
+done
+dpkg-deb -x "$deb" "$tmp/unpacked"
+grep -q '^Name\[de\]=' "$tmp/unpacked$entry" && grep -q '^Comment\[de\]=' "$tmp/unpacked$entry" ||
+  fail "the packaged desktop entry has no German name and comment"
+grep -q '<summary xml:lang="de">' "$tmp/unpacked$metainfo" || fail "the packaged metainfo has no German summary"
+if command -v desktop-file-validate >/dev/null; then
+  out=$(desktop-file-validate "$tmp/unpacked$entry" 2>&1) && [ -z "$out" ] || fail "the packaged desktop entry: $out"
+fi
+if command -v appstreamcli >/dev/null; then
+  out=$(appstreamcli validate --no-net "$tmp/unpacked$metainfo" 2>&1) || fail "the packaged metainfo: $out"
+  if printf '%s\n' "$out" | grep -E '^ *[EW]:'; then fail "the packaged metainfo validates with warnings"; fi
+fi
 
 # --- Install, always removed at the end.
 dpkg_locked() {
@@ -69,6 +91,9 @@ installed=yes
 dpkg_locked dpkg -i "$deb" || fail "dpkg -i failed"
 [ -x /usr/games/bipit ] || fail "no /usr/games/bipit after dpkg -i"
 grep -qx 'Exec=/usr/games/bipit' "$entry" || fail "the installed entry does not run /usr/games/bipit"
+env -u LC_ALL -u LC_MESSAGES -u LANG LANGUAGE=de /usr/games/bipit --help >"$tmp/help" 2>&1 ||
+  fail "LANGUAGE=de /usr/games/bipit --help: status $?"
+grep -q 'Im Fenster starten' "$tmp/help" || fail "LANGUAGE=de /usr/games/bipit --help is not German: $(cat "$tmp/help")"
 
 # --- A player who is not root plays, twice.
 chmod 711 "$tmp"

@@ -4,8 +4,9 @@
 # too) and the settings file's [game] language, English stays as it is; an
 # install puts every catalogue in the prefix's locale folder, where the
 # installed program finds it from its own folder; the installed desktop
-# entry and metainfo carry the translations and still validate. A Debian
-# package in build-deb/, when there is one, carries them too.
+# entry and metainfo carry the translations and still validate; the settings
+# file's complaints and the translated manual pages are in each language. A
+# Debian package in build-deb/, when there is one, carries them too.
 # Usage: translations.sh BUILD_DIR SOURCE_DIR. Exit 77: the program is not built.
 set -u
 build=$(cd "$1" && pwd)
@@ -52,7 +53,45 @@ has "$tmp/out" "Démarrer dans une fenêtre" "language=fr in bipit.conf"
 printf '[game]\nlanguage=en\n' >"$tmp/config/bipit/bipit.conf"
 game LANGUAGE=de "$build/bipit" --help >"$tmp/out" 2>&1
 has "$tmp/out" "Start in a window" "language=en in bipit.conf"
+
+# The settings file's complaints at a start, in the language of the desktop:
+# the game is stopped once both are written.
+printf '[sound]\nmusic=abc\n[keys]\nLeft=Nokey\n' >"$tmp/config/bipit/bipit.conf"
+game LANGUAGE=de SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/bipit" >"$tmp/out" 2>&1 &
+started=$!
+n=0
+until grep -q 'Zeile' "$tmp/out" && grep -q 'verwendet' "$tmp/out"; do
+  n=$((n + 1))
+  [ "$n" -le 600 ] && kill -0 "$started" 2>/dev/null || break
+  sleep 0.1
+done
+kill "$started" 2>/dev/null
+wait "$started" 2>/dev/null
+has "$tmp/out" "[sound] music=abc ist keine ganze Zahl; 100 wird verwendet." "LANGUAGE=de, a bad volume in bipit.conf"
+has "$tmp/out" 'bipit: [keys] Left: "Nokey" ist keine Taste; die Zeile wird übergangen.' "LANGUAGE=de, a bad key in bipit.conf"
 rm "$tmp/config/bipit/bipit.conf"
+
+# The manual page in each language that has its translation: made without a
+# warning from groff, of this version, its headings translated.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+command -v man >/dev/null || fail "man is missing (tools/setup-deps test installs man-db)"
+man_languages=""
+for po in "$src"/po/man/*.po; do
+  [ -f "$po" ] || continue
+  lang=$(basename "$po" .po)
+  man_languages="$man_languages $lang"
+  page=$build/data/man/$lang/bipit.6
+  [ -s "$page" ] || fail "no $lang manual page at $page"
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "the $lang manual page: groff warns: $warnings"
+  grep -q "^\.TH BIPIT 6 .*\"Bipit $version\"" "$page" || fail "the $lang manual page does not name version $version"
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null)
+  for heading in NAME CONTROLS FILES; do
+    if printf '%s\n' "$text" | grep -qx "$heading"; then fail "the $lang manual page has the English heading $heading"; fi
+  done
+  printf '%s\n' "$text" | grep -q -- '--fullscreen' || fail "the $lang manual page lost its options"
+done
+[ -n "$man_languages" ] || fail "no translation of the manual page in po/man/"
 
 # An install: the catalogues in the prefix's locale folder, found from the
 # program's folder, and the desktop files translated.
@@ -65,6 +104,9 @@ for lang in $languages; do
   [ -s "$prefix/share/locale/$lang/LC_MESSAGES/bipit.mo" ] || fail "no installed catalogue for $lang"
 done
 [ ! -e "$prefix/share/locale/qps" ] || fail "the pseudo-language is installed"
+for lang in $man_languages; do
+  [ -s "$prefix/share/man/$lang/man6/bipit.6" ] || fail "no installed $lang manual page"
+done
 game LANGUAGE=sv "$prefix/bin/bipit" --help >"$tmp/out" 2>&1
 has "$tmp/out" "Starta i ett fönster" "the installed program, LANGUAGE=sv"
 entry=$(ls "$prefix"/share/applications/*.desktop)
@@ -93,5 +135,8 @@ for deb in "$src"/build-deb/bipit_*.deb; do
   grep -q '<summary xml:lang="de">' "$tmp/deb"/usr/share/metainfo/*.metainfo.xml || fail "$deb: no German summary"
   game LANGUAGE=de "$tmp/deb/usr/games/bipit" --help >"$tmp/out" 2>&1
   has "$tmp/out" "Im Fenster starten" "the packaged program, LANGUAGE=de"
+  for lang in $man_languages; do
+    [ -s "$tmp/deb/usr/share/man/$lang/man6/bipit.6.gz" ] || fail "$deb: no $lang manual page"
+  done
 done
 echo "translations: all checks passed"

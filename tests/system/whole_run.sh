@@ -101,8 +101,14 @@ gover_up() { snap && looks 210x16+198+370 "$yellow"; }
 # Speed cell $1 of the menu lit (pale), cell 0 plain: corners clear of the figures.
 speed_is() { snap && looks "5x5+$((184 + 27 * $1))+245" 'b > 0.7' && looks 5x5+184+245 'b < 0.2'; }
 # The grey plate of the name entry, and nothing of the table above it.
-name_up() { snap && looks 300x24+152+195 'r > 0.45 && g > 0.4 && b > 0.35' && looks 340x40+134+80 'r < 0.3'; }
-table_up() { snap && looks 340x40+134+80 'r > 0.3 && r < 0.7 && g > 0.3 && b > 0.25'; }
+# The name box and the table are told apart by the place of the box's field
+# (dark in the box, the table's light plate), never by the pits around it:
+# blocks piled high at a game's end brighten any strip of the pits.
+name_field=290x16+158+254
+name_up() { snap && looks 300x24+152+195 'r > 0.45 && g > 0.4 && b > 0.35' && looks "$name_field" 'r < 0.35'; }
+table_up() {
+  snap && looks 340x40+134+80 'r > 0.3 && r < 0.7 && g > 0.3 && b > 0.25' && looks "$name_field" 'r > 0.45 && g > 0.4'
+}
 help_up() { snap && looks 400x40+100+420 'r > 0.85 && g > 0.85 && b > 0.85'; }
 promotion_up() { snap && looks 770x564+0+0 'b > r + 0.1 && b > 0.25'; }
 # Blocks of the title's word in the right pit, and no menu yet.

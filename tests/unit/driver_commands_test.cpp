@@ -10,21 +10,13 @@
 #include <sstream>
 #include <string>
 
+#include "ScenarioRun.h"
 #include "driver/Scenario.h"
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-};
-
-Outcome run(const std::string& scenario) {
-  std::istringstream in(scenario);
-  std::ostringstream out, err;
-  int status = driver::runScenario(in, out, err);
-  return {status, out.str()};
-}
+using scenariotest::Outcome;
+using scenariotest::run;
 
 std::string readAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ScenarioRun.h"
 #include "driver/Scenario.h"
 #include "host/ScoreFile.h"
 #include "host/Utf.h"
@@ -19,17 +20,8 @@ using namespace driver;
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-};
-
-Outcome run(const std::string& scenario) {
-  std::istringstream in(scenario);
-  std::ostringstream out, err;
-  int status = runScenario(in, out, err);
-  return {status, out.str()};
-}
+using scenariotest::Outcome;
+using scenariotest::run;
 
 // What `clock` prints after `frames` frames with the clock at `units` / 19 ms.
 std::string clockLine(int frames, double units) {

@@ -36,6 +36,8 @@ std::u16string nextStartNames(MemoryFileSystem& fs) {
   return next.TopNamesText;
 }
 
+constexpr const char* kJournal = "/home/player/.local/state/bipit/table-1";
+
 class ScoreFileTest : public ::testing::Test {
  protected:
   ScoreFileTest() { h.ScoreFilePath = MemoryFileSystem::kScorePath; }
@@ -43,6 +45,14 @@ class ScoreFileTest : public ::testing::Test {
   std::string& file() { return fs.files[MemoryFileSystem::kScorePath]; }
   bool hasFile() const { return fs.files.count(MemoryFileSystem::kScorePath) != 0; }
   void store(const std::u16string& plain) { file() = scrambledFile(plain); }
+  // A table cut to nothing by a crash while it was written in place, with
+  // `journal` in the journal's place (nullopt: no journal file).
+  void cutWithJournal(const std::optional<std::string>& journal) {
+    fs.reset();
+    fs.journal = kJournal;
+    file() = "";
+    if (journal) fs.files[kJournal] = *journal;
+  }
 
   // A fresh start's load, with no fault: what the next run would get.
   HostStrings nextStart() {
@@ -105,13 +115,6 @@ TEST_F(ScoreFileTest, NoFileWritesAndLoadsTheDefaultTable) {
   EXPECT_EQ(h.TopScoresText, kDefaultScores);
   EXPECT_EQ(h.ScoreText, u"1");
   EXPECT_EQ(fs.openHandles(), 0u);
-}
-
-// A text of `units` code units in the table's shape: ten entries, the flag,
-// and the first name padded to the length.
-std::u16string tableOfLength(size_t units) {
-  std::u16string rest = u"|1|" + std::u16string(18, u'|') + u"0";  // nine empty entries after the first
-  return std::u16string(units - rest.size(), u'n') + rest;
 }
 
 TEST_F(ScoreFileTest, LoadAcceptsOrReplacesByTheFilesSizeAndShape) {
@@ -564,8 +567,6 @@ TEST(ScoreFileMerge, TheLongestNameGivesWayUntilTheMergedTableFits) {
   }
 }
 
-constexpr const char* kJournal = "/home/player/.local/state/bipit/table-1";
-
 // A table of `units` code units in all, of the right shape: the first name
 // takes up the room.
 std::string scrambledTableOf(size_t units) {
@@ -601,10 +602,7 @@ TEST_F(ScoreFileTest, ACutTableComesBackFromAJournalThatHoldsATable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs.reset();
-    fs.journal = kJournal;
-    file() = "";  // cut to nothing
-    if (c.journal) fs.files[kJournal] = *c.journal;
+    cutWithJournal(c.journal);
     HostStrings loaded;
     loaded.ScoreFilePath = MemoryFileSystem::kScorePath;
     EXPECT_EQ(failure([&] { loadScoreFile(fs, loaded); }), std::nullopt);
@@ -658,10 +656,7 @@ TEST_F(ScoreFileTest, AFailedRestoreKeepsTheJournalForTheNextStart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs.reset();
-    fs.journal = kJournal;
-    file() = "";
-    fs.files[kJournal] = journal;
+    cutWithJournal(journal);
     c.arrange(fs);
     HostStrings loaded;
     loaded.ScoreFilePath = MemoryFileSystem::kScorePath;
@@ -693,10 +688,7 @@ TEST_F(ScoreFileTest, AnUnreadableJournalIsToldOnceAndSetAside) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs.reset();
-    fs.journal = kJournal;
-    file() = "";
-    fs.files[kJournal] = journal;
+    cutWithJournal(journal);
     fs.failNext(c.op, c.code, 1, c.skip);
     HostStrings loaded;
     loaded.ScoreFilePath = MemoryFileSystem::kScorePath;

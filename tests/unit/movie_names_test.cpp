@@ -133,13 +133,6 @@ TEST(MovieVariables, EachMemberOfTheListIsReadUnderItsName) {
 #define MOVIE_LIST(member, ...) readOnly.insert(#member);
 #define MOVIE_STATE(member, ...) unnamed.insert(#member);
 #include "movie/VariableList.h"
-#undef MOVIE_NUM
-#undef MOVIE_NUM_AS
-#undef MOVIE_VALUE
-#undef MOVIE_TEXT_AS
-#undef MOVIE_PIECE
-#undef MOVIE_LIST
-#undef MOVIE_STATE
   for (std::string& line : got) line = t.run(line);
   EXPECT_EQ(got, want);
   EXPECT_EQ(readOnly, kReadOnly) << "the read-only lists as docs/driver.md names them";
@@ -185,14 +178,9 @@ TEST(MovieRoutines, TheCallableRowsOfTheListAreTheNamesCallKnows) {
 #define MOVIE_CALL(result, routine) callable.push_back(#routine);
 #define MOVIE_CALL_ARG(routine, type, arg) callable.push_back(#routine);
 #define MOVIE_CALL_EACH(routine, count) \
-  for (int i = 0; i < count; ++i) callable.push_back(#routine + std::to_string(i));
+  for (int i = 0; i < (count); ++i) callable.push_back(#routine + std::to_string(i));
 #define MOVIE_ROUTINE(result, routine, params) gameOnly.insert(#routine);
 #include "movie/RoutineList.h"
-#undef MOVIE_STEP
-#undef MOVIE_CALL
-#undef MOVIE_CALL_ARG
-#undef MOVIE_CALL_EACH
-#undef MOVIE_ROUTINE
   const std::vector<std::string> names = Movie::routineNames();
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
             std::set<std::string>(callable.begin(), callable.end()));

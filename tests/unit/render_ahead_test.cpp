@@ -183,3 +183,50 @@ TEST(DrawAhead, OnALargeScreenAFrameWaitsForItsPicturesRatherThanDrawingThemAll)
     EXPECT_GT(lit, size_t(r.width()) * r.height() / 4) << "the title's pictures were not drawn";
   }
 }
+
+TEST(DrawAhead, OnALargeScreenPanelsAreDrawnAheadForTheNextScreenOnly) {
+  // At 4K the table's panel is megabytes: a game does not hold it for the
+  // screen after the next. The promotion's first frame waits for its own
+  // panels there, and once it shows, the table's panel is let go all the
+  // same. Up to scale 2 every screen a game can lead to is drawn ahead.
+  struct Case {
+    double scale;
+    bool tableHeldInGame;
+  };
+  for (const Case& c : {Case{2.0, true}, Case{2160.0 / 564, false}}) {
+    SCOPED_TRACE(c.scale);
+    Session s;
+    render::Renderer r(c.scale);
+    // The frame, and the pauses after it until nothing is left to draw.
+    auto show = [&] {
+      r.render(s.player());
+      for (int i = 0; i < 100000 && r.stats().behind; ++i) {
+        r.prepare(4);
+        r.render(s.player());
+      }
+      prepareAll(r);
+      r.render(s.player());
+    };
+    bench::toGame(s);
+    s.frame();
+    show();
+    EXPECT_EQ(r.holds(assets::ToptenPanel), c.tableHeldInGame);
+    for (const auto& step : {bench::gameOver, bench::nameEntry, bench::table}) {
+      step(s);
+      show();
+    }
+    EXPECT_TRUE(r.holds(assets::ToptenPanel));
+    bench::promotion(s);
+    show();
+    EXPECT_TRUE(r.holds(assets::Background));
+    EXPECT_FALSE(r.holds(assets::ToptenPanel)) << "the table's panel outlived its screen";
+
+    render::Renderer cold(c.scale);
+    for (int i = 0; i < 100000 && (i == 0 || cold.stats().behind); ++i) {
+      cold.prepare(4);
+      cold.render(s.player());
+    }
+    // Text cut by a band's edge may come out one level apart, as in bands at scale 2.
+    EXPECT_LE(largestDifference(r, cold), 1);
+  }
+}

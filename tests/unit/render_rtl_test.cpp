@@ -62,6 +62,32 @@ TEST_F(RightToLeft, ANameStartsWhereTheColumnsOtherNamesStart) {
   }
 }
 
+// A name is read in the direction of its first strong letter: a Hebrew name
+// with a Latin word after it ends, on its left, in that word, a Latin name
+// with a Hebrew word after it starts with its Latin word, and digits before
+// a Hebrew word stand at its right. Its left end is drawn as the name made
+// of that word alone, in the row above.
+TEST_F(RightToLeft, ANameIsLaidOutInTheDirectionOfItsOwnText) {
+  struct Case {
+    std::string name;
+    std::string leftWord;  // what the name shows at its left end
+  };
+  for (const Case& c : {Case{"שלום abc", "abc"}, Case{"abc שלום", "abc"}, Case{"12 שלום", "שלום"},
+                        Case{"مرحبا Ann", "Ann"}}) {
+    SCOPED_TRACE(c.name);
+    ClipRef names = column({c.leftWord, c.name});
+    ASSERT_TRUE(r.render(player));
+    auto [lo, hi] = inkOf(0);
+    ASSERT_LT(lo, hi);
+    EXPECT_NEAR(inkOf(1).first, lo, 1);
+    int differ = 0;
+    for (int y = 100; y < 123; ++y)
+      for (int x = lo; x <= hi; ++x) differ += ink(x, y) != ink(x, y + 30);
+    EXPECT_LE(differ, 2) << "the left end of \"" << c.name << "\" is not \"" << c.leftWord << "\"";
+    names.remove();
+  }
+}
+
 TEST_F(RightToLeft, TheCaretStandsWhereTheNextLetterOfTheNamesDirectionGoes) {
   struct Case {
     std::string name;

@@ -7,6 +7,8 @@
 # the window had, and losing the focus pauses a game. Source it after
 # display.sh and stage.sh; `try_desktop NAME` runs the checks.
 
+: "${tmp:?source display.sh first}" "${build:?set build first}" "${game:?source stage.sh first}"
+
 screen_w=1280
 screen_h=1024
 app_id=org.lanternfish_games.Bipit
@@ -47,11 +49,16 @@ desktop_table() {
 
 # Xvfb alone (exit 77 when it cannot start); exports DISPLAY.
 start_screen() {
-  Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+  # -noreset: the server starts again whenever its last client goes, and a
+  # client that comes meanwhile on a loaded machine is turned away.
+  Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -noreset 3>"$tmp/display" \
+    2>"$tmp/xvfb.log" &
   pids="$pids $!"
   until_ok 400 test -s "$tmp/display" || { echo "skip: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 77; }
   DISPLAY=:$(cat "$tmp/display")
   export DISPLAY
+  # The number comes before the server takes connections: wait for an answer.
+  until_ok 400 xdpyinfo || { echo "FAIL: the display $DISPLAY does not answer"; cat "$tmp/xvfb.log"; exit 1; }
 }
 
 # A session bus of the test's own, as a desktop session has one.
@@ -140,6 +147,7 @@ shows_menu() {
   else
     until_shown "$1" "${cw}x$ch+$px+$py" "$tmp/ref.png" "$9" "$sx" "$sy"
   fi
+  # shellcheck disable=SC2154 # diff: set by until_matched (stage.sh)
   echo "$9: $diff pixels differ from the driver's picture at scale $2"
   # The bars: the window's client area with the picture blacked out.
   [ "$wayland" = yes ] && return 0
@@ -155,23 +163,7 @@ until_shown_under_cursor() {
   tip_x=$(($5 - $7)) tip_y=$(($6 - $8))
   mask="rectangle $((tip_x - 8 * scale)),$((tip_y - 4 * scale)) $((tip_x + 32 * scale)),$((tip_y + 32 * scale))"
   convert "$3" -fill black -draw "$mask" "$tmp/ref-masked.png"
-  tries=0
-  while :; do
-    xdotool key --window "$1" space
-    sleep 0.2
-    xdotool mousemove --window "$1" $(($5 - 3)) "$6" mousemove --window "$1" "$5" "$6"
-    sleep 0.2
-    import -window "$1" "$tmp/window.png" || fail "$4: no screenshot"
-    convert "$tmp/window.png" -crop "$2" +repage -fill black -draw "$mask" "$tmp/stage.png"
-    diff=$(compare -metric AE -fuzz 3% "$tmp/stage.png" "$tmp/ref-masked.png" "$tmp/diff.png" 2>&1 >/dev/null)
-    case $diff in '' | *[!0-9]*) fail "$4: could not compare the pictures: $diff" ;; esac
-    [ "$diff" -le 100 ] && return 0
-    tries=$((tries + 1))
-    [ $tries -lt 40 ] || {
-      mkdir -p "$build/desktop-$name" && cp "$tmp"/*.png "$build/desktop-$name/"
-      fail "$4: $diff pixels differ from the driver's picture (pictures in $build/desktop-$name)"
-    }
-  done
+  until_matched "$1" "$2" "$tmp/ref-masked.png" "$4" "$5" "$6" 100 "desktop-$name" "$mask"
 }
 
 # The client area's place on the screen, "X Y".
@@ -301,7 +293,7 @@ try_desktop() {
   name=$1
   desktop_table "$name"
   # shellcheck disable=SC2086 # a list of tools
-  need_tools Xvfb dbus-daemon xdotool xwininfo xprop wmctrl import compare convert awk xmessage $tools
+  need_tools Xvfb xdpyinfo dbus-daemon xdotool xwininfo xprop wmctrl import compare convert awk xmessage $tools
   start_screen
   start_bus
   start_desktop
@@ -350,8 +342,10 @@ box_checks() {
     until_ok 20 two_toplevels && break
   done
   until_ok 50 two_toplevels || fail "$name: no message box after a click on the emblem"
+  # shellcheck disable=SC2046 # the four numbers, one word each
   set -- $(toplevels | head -n 1)
   [ "$3" -lt 770 ] || fail "$name: the main window is above the message box"
+  # shellcheck disable=SC2317 # run through until_ok
   boxed() {
     import -window "$out" "$tmp/box.png" &&
       [ "$(convert "$tmp/box.png" -crop "$(($3 * scale))x$((20 * scale))+$(($1 * scale))+$(($2 * scale))" +repage \
@@ -360,6 +354,12 @@ box_checks() {
   until_ok 50 boxed "$@" || fail "$name: the message box is not drawn"
   xdotool key --window "$out" Return
   until_ok 50 one_toplevel || fail "$name: the message box did not go with Return"
+  # The focus moves on with the box gone: the game must live through it (it
+  # ends well on SIGTERM below).
+  wayland_focus_away
+  until_ok 100 sh -c "WAYLAND_DISPLAY=wl weston-debug scene-graph 2>/dev/null | grep -v \"'Bipit'\" |
+    grep -q 'top-level window'" || fail "$name: no other window after the box"
+  kill "$other"
 }
 
 # The game as a native Wayland client: weston's output is an X window, the
@@ -393,17 +393,19 @@ wayland_checks() {
   xdotool key --window "$out" F11
   until_ok 100 placed 770 564 || fail "$name: F11 again: no window of 770 x 564 units"
   shows_menu "$out" "$scale" $((770 * scale)) $((564 * scale)) "$ox" "$oy" "$name: F11 again"
-  box_checks
   xdotool mousemove --window "$out" $((ow / 2)) 5
   focus_away=wayland_focus_away
   focus_checks "$out" "$ox" "$oy" "$scale"
+  box_checks
   # No window manager to close it from outside: the end signal ends it well.
   game_pid=$(pgrep -P "$copy" | head -n 1)
   kill -TERM "$game_pid"
   until_ok 150 test -s "$game/rc" || fail "$name: the game did not end on SIGTERM"
   [ "$(cat "$game/rc")" = 143 ] || fail "$name: exit status $(cat "$game/rc"), not 143"
-  # libdecor's lines: weston draws no frames, and none is needed.
-  if grep -v -e '^ALSA lib' -e 'plugin directory' -e 'No plugins found' -e '^Terminated$' "$game/out.log" | grep .; then
+  # libdecor's lines (weston draws no frames, and none is needed) and the
+  # browser the test took away.
+  if grep -v -e '^ALSA lib' -e 'plugin directory' -e 'No plugins found' -e '^Terminated$' -e '^bipit: cannot start xdg-open' \
+    "$game/out.log" | grep .; then
     fail "$name: the game complained"
   fi
 }

@@ -46,7 +46,9 @@ until_ok() {
 # window manager that does not come up.
 start_display() {
   need_tools xdpyinfo
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+  # -noreset: the server starts again whenever its last client goes (here the
+  # xdpyinfo below), and a client that comes meanwhile is turned away.
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
   pids="$pids $!"
   until_ok 400 test -s "$tmp/display" || { echo "skip: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 77; }
   DISPLAY=:$(cat "$tmp/display")

@@ -57,7 +57,12 @@ driver_menu() {
 # is picture $3 within a few pixels (the X server may round a colour by a
 # step); $4 names the case. The pointer moves onto window pixel ($5, $6)
 # each time, as a button lights only when the pointer moves onto it. Sets $diff.
-until_shown() {
+until_shown() { until_matched "$1" "$2" "$3" "$4" "$5" "$6" 800 window-scale ""; }
+
+# until_shown's loop: at most $7 pixels may differ; on failure the pictures
+# are kept in $build/$8. $9, a -draw primitive, is blacked out of the window's
+# picture first (empty: nothing), as it is out of $3.
+until_matched() {
   tries=0
   while :; do
     xdotool key --window "$1" space
@@ -65,14 +70,20 @@ until_shown() {
     xdotool mousemove --window "$1" $(($5 - 3)) "$6" mousemove --window "$1" "$5" "$6"
     sleep 0.2
     import -window "$1" "$tmp/window.png" || fail "$4: no screenshot"
-    convert "$tmp/window.png" -crop "$2" +repage "$tmp/stage.png"
+    if [ -n "$9" ]; then
+      convert "$tmp/window.png" -crop "$2" +repage -fill black -draw "$9" "$tmp/stage.png"
+    else
+      convert "$tmp/window.png" -crop "$2" +repage "$tmp/stage.png"
+    fi
     diff=$(compare -metric AE -fuzz 3% "$tmp/stage.png" "$3" "$tmp/diff.png" 2>&1 >/dev/null)
-    case $diff in '' | *[!0-9]*) fail "$4: could not compare the pictures: $diff" ;; esac
-    [ "$diff" -le 800 ] && return 0
+    # Past a million pixels compare writes 2.9e+06.
+    case $diff in '' | *[!0-9.e+]*) fail "$4: could not compare the pictures: $diff" ;; esac
+    diff=$(awk -v d="$diff" 'BEGIN { printf "%d", d }')
+    [ "$diff" -le "$7" ] && return 0
     tries=$((tries + 1))
     [ $tries -lt 40 ] || {
-      mkdir -p "$build/window-scale" && cp "$tmp"/*.png "$build/window-scale/"
-      fail "$4: $diff pixels differ from the driver's picture (pictures in $build/window-scale)"
+      mkdir -p "$build/$8" && cp "$tmp"/*.png "$build/$8/"
+      fail "$4: $diff pixels differ from the driver's picture (pictures in $build/$8)"
     }
   done
 }

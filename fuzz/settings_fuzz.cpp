@@ -8,7 +8,11 @@
 //   or leaves a file that loads again with exactly the changed values, every
 //   other value and every [keys] line as before;
 // - a file that does not load is set aside whole or left alone, never
-//   changed, and nothing but bipit.conf and what it was set aside as is left.
+//   changed, and nothing but bipit.conf and what it was set aside as is left;
+// - the language read quietly before the load changes nothing and is the
+//   one the load gives;
+// - whatever is said about the file is plain text: no control character but
+//   the line ends, no byte that is not UTF-8.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,6 +26,7 @@
 #include <string>
 
 #include "app/Preferences.h"
+#include "platform/TextEscape.h"
 #include "platform/headless/TempFolder.h"
 #include "platform/sdl/KeyMap.h"
 
@@ -42,6 +47,13 @@ std::string get(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// What the settings and the key map say while the input runs: kept aside
+// (the fuzzer's own report still reaches the terminal) and then looked at.
+std::FILE* said() {
+  static std::FILE* f = std::tmpfile();
+  return f;
+}
+
 void requireUsable(const Preferences& p) {
   if (p.scale) {
     require(*p.scale >= app::kMinScale && *p.scale <= app::kMaxScale, "a scale out of range");
@@ -49,24 +61,33 @@ void requireUsable(const Preferences& p) {
   }
   for (int level : {p.musicVolume, p.effectsVolume})
     require(level >= 0 && level <= 100, "a level out of range");
-  static std::FILE* devnull = std::fopen("/dev/null", "w");
-  platform::sdl::KeyMap::fromLines(p.keys, devnull);
+  platform::sdl::KeyMap::fromLines(p.keys, said());
 }
 
-// The settings' complaints, one or more for most inputs, go nowhere while
-// it runs; the fuzzer's own report still reaches the terminal.
 struct Quiet {
   int saved = ::dup(2);
   Quiet() {
-    const int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    ::dup2(devnull, 2);
-    ::close(devnull);
+    std::fflush(said());
+    ::dup2(::fileno(said()), 2);
   }
   ~Quiet() {
     ::dup2(saved, 2);
     ::close(saved);
   }
 };
+
+// Everything said since the last look is text as a terminal should get it.
+void requirePlainText() {
+  std::FILE* f = said();
+  std::fflush(f);
+  std::string text;
+  std::rewind(f);
+  for (int c; (c = std::fgetc(f)) != EOF;) text += char(c);
+  require(platform::escapeControls(text, true) == text,
+          "a message holds a control character or broken bytes");
+  std::rewind(f);
+  require(::ftruncate(::fileno(f), 0) == 0, "the messages cannot be cleared");
+}
 
 bool sameValues(const Preferences& a, const Preferences& b) {
   return a.scale == b.scale && a.fullscreen == b.fullscreen && a.pauseOnFocusLoss == b.pauseOnFocusLoss &&
@@ -96,8 +117,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   PreferencesFile file(conf);
   std::optional<Quiet> quiet(std::in_place);
+  // The language is read first, quietly, as the start reads it.
+  const std::string language = file.language();
+  require(get(conf) == text, "reading the language changed the file");
   const Preferences loaded = file.load();
   requireUsable(loaded);
+  quiet.reset();
+  requirePlainText();
   if (!fs::exists(conf)) {
     // Set aside: whole, under its own name, and nothing else made.
     require(get(conf + ".broken") == text, "the file set aside is not the file");
@@ -106,15 +132,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   require(get(conf) == text, "the load changed the file");
+  require(language == loaded.language, "the language read first is not the one loaded");
 
+  quiet.emplace();
   const bool same = file.save(loaded);
   quiet.reset();
+  requirePlainText();
   require(same, "a save of what was loaded was refused");
   require(get(conf) == text, "a save that changes nothing changed the file");
   const Preferences want = changed(loaded, size ? data[0] : 0);
   quiet.emplace();
   const bool saved = file.save(want);
   quiet.reset();
+  requirePlainText();
   if (!saved) {
     require(get(conf) == text, "a refused save changed the file");
     return 0;
@@ -123,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quiet.emplace();
   const Preferences reread = again.load();
   quiet.reset();
+  requirePlainText();
   require(sameValues(reread, want), "the saved file does not load as saved");
   require(std::distance(fs::directory_iterator(dir), fs::directory_iterator()) == 1,
           "a temporary file stayed");

@@ -61,7 +61,9 @@ KeyMap KeyMap::fromLines(const std::vector<Line>& lines, std::FILE* err) {
   for (const auto& [lineName, keys] : lines) {
     // A named copy: clang does not let a lambda capture a structured binding.
     const std::string& name = lineName;
-    // The names are the player's text: shown as text, never as terminal codes.
+    // The names are the player's text, and SDL names a key of one character
+    // by that character, a control one too: shown as text, never as
+    // terminal codes.
     auto bad = [&](const std::string& why) {
       std::fprintf(err, _("bipit: [keys] %s: %s; the line is ignored.\n"),
                    platform::escapeControls(name).c_str(), why.c_str());
@@ -81,7 +83,9 @@ KeyMap KeyMap::fromLines(const std::vector<Line>& lines, std::FILE* err) {
       continue;
     }
     if (!gameKey(target)) {
-      bad(_("the game has no use for ") + std::string(SDL_GetKeyName(target)));
+      std::string why = _("the game has no use for ");
+      why += platform::escapeControls(SDL_GetKeyName(target));
+      bad(why);
       continue;
     }
     std::vector<SDL_Keycode> from;
@@ -91,7 +95,9 @@ KeyMap KeyMap::fromLines(const std::vector<Line>& lines, std::FILE* err) {
       if (key == SDLK_UNKNOWN || codeOf(key) == 0) {
         problem = noKey(k);
       } else if (m.map_.count(key) || std::find(from.begin(), from.end(), key) != from.end()) {
-        problem = std::string(SDL_GetKeyName(key)) + " " + _("is mapped twice");
+        problem = platform::escapeControls(SDL_GetKeyName(key));
+        problem += " ";
+        problem += _("is mapped twice");
       } else {
         from.push_back(key);
         continue;

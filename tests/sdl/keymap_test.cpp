@@ -65,6 +65,8 @@ TEST(KeyMap, LinesTakenAndLinesRefused) {
       {{{"Jump", {"W"}}}, {{SDLK_w, 'W'}}, "\"Jump\" is no key"},
       {{{"Left", {"A", "Nosuchkey"}}}, {{SDLK_a, 'A'}}, "\"Nosuchkey\" is no key"},
       {{{"Left", {}}}, {{SDLK_LEFT, 37}}, "no key given"},
+      // A key of the layout's shifted level has no code of the game's: it could never be pressed.
+      {{{"Up", {"!"}}}, {{SDLK_UP, 38}}, "\"!\" is no key"},
       // A key the game does nothing with is no game key.
       {{{"Q", {"W"}}}, {{SDLK_w, 'W'}}, "the game has no use for Q"},
   };
@@ -111,15 +113,29 @@ TEST(KeyMap, ThePressAndTheReleaseOfAMappedKeyAreBothTheGameKey) {
   }
 }
 
-// Names come from the player's file: a complaint shows them as text.
+// Names come from the player's file, and SDL names a key of one character by
+// that character: every complaint shows them as text, whichever it is.
 TEST(KeyMap, ComplaintsShowNamesAsText) {
-  Complaints err;
-  KeyMap::fromLines({{"Up", {"\x1b[31mRED"}}, {"\x1b]0;x\x07", {"W"}}}, err.f);
-  const std::string said = err.text();
-  EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
-  EXPECT_EQ(said.find('\x07'), std::string::npos) << said;
-  EXPECT_NE(said.find("\"\\u001B[31mRED\" is no key"), std::string::npos) << said;
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+  struct Case {
+    KeyMap::Line line;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"Up", {"\x1b[31mRED"}}, "bipit: [keys] Up: \"\\u001B[31mRED\" is no key; the line is ignored.\n"},
+      {{"\x1b]0;x\x07", {"W"}},
+       "bipit: [keys] \\u001B]0;x\\u0007: \"\\u001B]0;x\\u0007\" is no key; the line is ignored.\n"},
+      // One control character is a key to SDL, and its name is the character.
+      {{"\x07", {"W"}}, "bipit: [keys] \\u0007: the game has no use for \\u0007; the line is ignored.\n"},
+      {{"\xc2\x9b", {"W"}}, "bipit: [keys] \\u009B: the game has no use for \\u009B; the line is ignored.\n"},
+      {{"\x1b[2J", {}}, "bipit: [keys] \\u001B[2J: \"\\u001B[2J\" is no key; the line is ignored.\n"},
+      {{"Left", {"A", "\x9b"}}, "bipit: [keys] Left: \"\\x9B\" is no key; the line is ignored.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    Complaints err;
+    KeyMap::fromLines({c.line}, err.f);
+    EXPECT_EQ(err.text(), c.said);
+  }
 }
 
 TEST(KeyMap, TheHelpPageNamesTheKeysInForce) {
@@ -137,6 +153,9 @@ TEST(KeyMap, TheHelpPageNamesTheKeysInForce) {
       // The Up arrow given to Space turns no more, and drops.
       {{{"Space", {"Up"}}}, {38}, ""},
       {{{"Space", {"Up"}}}, {40, 32}, "Down arrow or space or Up arrow"},
+      // A game key's own key, named by SDL, given to another.
+      {{{"Left", {"Return"}}}, {37}, "Left arrow or Return"},
+      {{{"Up", {"Escape", "F1"}}}, {38}, "Up arrow or Escape or F1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words);

@@ -204,8 +204,10 @@ client_at_is() { [ "$(client_at "$1")" = "$2" ]; }
 x11_checks() {
   shows_menu "$wid" 1 770 564 0 0 "$name: the window"
   # Moved by the player: fullscreen and back brings it here again.
-  wmctrl -i -r "$wid" -e 0,150,200,-1,-1
-  until_ok 50 sh -c "[ \"\$(xwininfo -id $wid | awk '/Absolute upper-left X/{print \$4}')\" != 230 ]" ||
+  # Asked again until it holds: for its first seconds the game itself puts a
+  # window without a frame (i3's) at its designed place.
+  until_ok 100 sh -c "wmctrl -i -r $wid -e 0,150,200,-1,-1 &&
+    [ \"\$(xwininfo -id $wid | awk '/Absolute upper-left X/{print \$4}')\" != 230 ]" ||
     fail "$name: the window could not be moved"
   sleep 0.3
   home=$(client_at "$wid")

@@ -14,6 +14,9 @@ src=$(cd "$2" && pwd)
 tests=$build/tests/bipit-tests
 [ -x "$tests" ] || { echo "skip: no unit tests at $tests"; exit 77; }
 command -v dpkg-query >/dev/null || { echo "skip: dpkg-query is missing"; exit 77; }
+# fontconfig's patterns live as long as the font map: the suite's own list.
+LSAN_OPTIONS="suppressions=$src/tests/system/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() {

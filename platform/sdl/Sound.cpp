@@ -132,7 +132,7 @@ bool SdlSound::tryOpen() {
   want.samples = kBufferSamples;
   want.callback = callback;
   want.userdata = this;
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &format_, 0);
   if (device_ == 0) return false;
   paused_ = true;  // SDL opens it so
   if (!pauseWhenIdle_) {

@@ -69,7 +69,7 @@ class SdlSound final : public SoundDevice {
   SDL_AudioDeviceID device() const { return device_; }
   // What the device was opened as: 22050 Hz mono 16 bit (SDL converts to
   // what the sound card takes).
-  const SDL_AudioSpec& spec() const { return spec_; }
+  const SDL_AudioSpec& format() const { return format_; }
   void setLevels(SoundLevels levels);
   // Sees the mix before the limiter, on the audio thread (measurements).
   void setTap(Mixer::Tap tap, void* user);
@@ -124,7 +124,7 @@ class SdlSound final : public SoundDevice {
   bool pauseWhenIdle_ = true;
   bool paused_ = true;
   SDL_AudioDeviceID device_ = 0;
-  SDL_AudioSpec spec_{};
+  SDL_AudioSpec format_{};
   double lastTry_ = -1;  // the clock at the last retry, -1: not counted yet
   bool retrySoon_ = false;
   // The mixer and the pace, under mix_ rather than SDL's lock of the device

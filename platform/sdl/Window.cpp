@@ -41,7 +41,7 @@ SDL_Rect scaled(SDL_Rect r, double s) {
 
 }  // namespace
 
-MainWindow::MainWindow(const WindowSpec& shape, bool resizable) : spec_(shape), resizable_(resizable) {
+MainWindow::MainWindow(const WindowSpec& shape, bool resizable) : shape_(shape), resizable_(resizable) {
   window_ =
       SDL_CreateWindow(shape.caption, shape.left, shape.top, shape.width, shape.height,
                        SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | (resizable ? SDL_WINDOW_RESIZABLE : 0));
@@ -80,14 +80,14 @@ std::string MainWindow::xResources() const {
 }
 
 SDL_Rect MainWindow::workArea() const {
-  SDL_Rect r{0, 0, spec_.width, spec_.height};
+  SDL_Rect r{0, 0, shape_.width, shape_.height};
   int d = std::max(0, SDL_GetWindowDisplayIndex(window_));
   if (SDL_GetDisplayUsableBounds(d, &r) != 0) SDL_GetDisplayBounds(d, &r);
   return scaled(r, pixelScale());
 }
 
 SDL_Rect MainWindow::monitor() const {
-  SDL_Rect r{0, 0, spec_.width, spec_.height};
+  SDL_Rect r{0, 0, shape_.width, shape_.height};
   SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &r);
   return scaled(r, pixelScale());
 }

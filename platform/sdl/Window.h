@@ -98,7 +98,7 @@ class MainWindow {
   void noteWindowed(bool exactly = false);
   // The client area's corner on the screen, in units.
   SDL_Point position() const;
-  WindowSpec spec_;
+  WindowSpec shape_;
   bool resizable_;
   SDL_Window* window_ = nullptr;
   std::optional<WindowPixels> pixels_;

@@ -5,15 +5,16 @@ comments, literals or preprocessor lines, takes a braced initialiser for a
 body, or a lambda for a function of its own."""
 
 import importlib.machinery
-import importlib.util
 import pathlib
 import sys
+import types
 import unittest
 
 TOOL = pathlib.Path(__file__).resolve().parents[2] / 'tools' / 'function-size'
+# The tool is a script without a .py name: loaded from its path.
 loader = importlib.machinery.SourceFileLoader('function_size', str(TOOL))
-spec = importlib.util.spec_from_loader('function_size', loader)
-function_size = importlib.util.module_from_spec(spec)
+function_size = types.ModuleType(loader.name)
+function_size.__file__ = str(TOOL)
 loader.exec_module(function_size)
 
 CASES = [

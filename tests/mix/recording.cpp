@@ -196,8 +196,8 @@ void recordInto(Recording& r, F&& play, bool paced = false) {
       r.error = std::string("no disk audio device: ") + SDL_GetError();
       return;
     }
-    const SDL_AudioSpec& spec = sound.spec();
-    if (spec.freq != kRate || spec.format != AUDIO_S16SYS || spec.channels != 1) {
+    const SDL_AudioSpec& got = sound.format();
+    if (got.freq != kRate || got.format != AUDIO_S16SYS || got.channels != 1) {
       r.error = "the device is not 22050 Hz mono 16 bit";
       return;
     }

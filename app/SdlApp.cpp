@@ -13,6 +13,7 @@
 
 #include "app/ComposeCache.h"
 #include "app/StartTimes.h"
+#include "assets/Icon.h"
 #include "host/Program.h"
 #include "platform/posix/Signals.h"
 #include "platform/sdl/Display.h"
@@ -38,10 +39,12 @@ constexpr double kPrepareMs = 4;
 // By this frame the start is finished even while pictures are still drawn ahead.
 constexpr int64_t kFinishStartBy = int64_t(rt::kFrameRate);
 
+}  // namespace
+
 // With BIPIT_FRAME_TIMES=FILE, each frame's work (tick, render and show) and
 // how long after its time it started, in microseconds, one frame a line,
 // written to FILE when the loop ends: what tools/measure reports.
-class FrameTimes {
+class SdlApp::FrameTimes {
  public:
   FrameTimes() {
     if (const char* f = std::getenv("BIPIT_FRAME_TIMES")) path_ = f;
@@ -59,8 +62,6 @@ class FrameTimes {
   std::string path_;
   std::vector<std::pair<double, double>> rows_;
 };
-
-}  // namespace
 
 SdlLibrary::SdlLibrary() {
   // The window surface without a GL texture behind it: on a machine without
@@ -84,13 +85,20 @@ SdlLibrary::SdlLibrary() {
 
 SdlLibrary::~SdlLibrary() { SDL_Quit(); }
 
+// The icon's pictures, as the window takes them.
+static std::vector<platform::sdl::IconImage> iconSizes() {
+  std::vector<platform::sdl::IconImage> sizes;
+  for (const assets::IconPixels& p : assets::iconPictures()) sizes.push_back({p.width, p.height, p.rgba});
+  return sizes;
+}
+
 // The form declares the window; the renderer draws a picture of that size.
 static_assert(host::kMainForm.width == render::kWindowWidth &&
               host::kMainForm.height == render::kWindowHeight);
 
 SdlApp::SdlApp(const std::string& argv0, PreferencesFile& file, const Preferences& stored,
                const CommandLine& given)
-    : window_(host::kMainForm),
+    : window_(host::kMainForm, stored.resizable),
       sound_(sdl_.wakeEvent, true, platform::sdl::SdlSound::Opening::Later),
       dialogs_(window_.sdl()),
       files_(argv0),
@@ -99,6 +107,8 @@ SdlApp::SdlApp(const std::string& argv0, PreferencesFile& file, const Preference
       pauseOnFocusLoss_(stored.pauseOnFocusLoss) {
   const char* gdk = std::getenv("GDK_SCALE");
   desktop_ = desktopScale(gdk ? gdk : "", window_.xResources(), window_.pixelScale());
+  desktopScaled_ = !given.scale && !stored.scale;
+  ratio_ = window_.pixelScale();
   scale_ = std::min(given.scale.value_or(stored.scale.value_or(desktop_)), largestScale());
   const Size size = windowSize(scale_);
   window_.show(size.w, size.h, placeAt(scale_));
@@ -107,6 +117,10 @@ SdlApp::SdlApp(const std::string& argv0, PreferencesFile& file, const Preference
   const bool full = given.fullscreen.value_or(stored.fullscreen);
   startFullscreen_ = full && given.fullscreen.has_value();
   if (full) window_.setFullscreen(true);
+  // The player's levels, --volume winning for this run; they reach a device
+  // opened later too.
+  const Levels levels = soundLevels(stored, given.volume);
+  sound_.setLevels({.music = levels.music, .effects = levels.effects});
   dialogs_.onActive = [this](bool up) { pointer_.setBlocked(up); };
   // A link that opens nothing would look broken; the address can still be typed.
   browser_.onFailure = [this](const std::string& url) {
@@ -116,12 +130,32 @@ SdlApp::SdlApp(const std::string& argv0, PreferencesFile& file, const Preference
   SDL_StartTextInput();
 }
 
-void SdlApp::finishStart() {
-  pads_.emplace();
-  // A held direction on a pad repeats as a held key does on this desktop.
-  if (double delay, interval; platform::sdl::keyboardRepeat(window_.sdl(), delay, interval))
-    pads_->setRepeat(delay, interval);
-  startTimes::mark("game controllers");
+void SdlApp::queueStartTasks() {
+  // Right after the first frame, before anything is drawn ahead: the first
+  // sound comes four frames later, and the window manager shows a blank
+  // icon till it has one.
+  addIdleTask({"sound device and icon", [](const Pause& p) { return p.beforeDrawing; },
+               [this] {
+                 sound_.openDevice();
+                 startTimes::mark("sound device");
+                 window_.setIcon(iconSizes());
+                 startTimes::mark("icon");
+                 return true;
+               }});
+  // The first pause that finds nothing left to draw, or a second in.
+  addIdleTask({"game controllers",
+               [](const Pause& p) {
+                 return !p.beforeDrawing &&
+                        ((!p.drawingLeft && p.left > 2 * kPrepareMs) || p.frame > kFinishStartBy);
+               },
+               [this] {
+                 pads_.emplace();
+                 // A held direction on a pad repeats as a held key does on this desktop.
+                 if (double delay, interval; platform::sdl::keyboardRepeat(window_.sdl(), delay, interval))
+                   pads_->setRepeat(delay, interval);
+                 startTimes::mark("game controllers");
+                 return true;
+               }});
 }
 
 SdlApp::~SdlApp() = default;
@@ -131,9 +165,20 @@ platform::Services SdlApp::services() {
 }
 
 void SdlApp::show(host::Program& program, bool whole) {
-  // Straight into the window's own pixels when the picture fills the window:
-  // no second picture beside them.
-  whole |= renderer_->drawInto(window_.canvas());
+  // Straight into the window's own pixels where the picture stands in them
+  // (between the bars in fullscreen): no second picture beside them, 25 MB
+  // at 3840 x 2160. A whole showing follows a change of the window, whose
+  // pixels may be new at the same address.
+  platform::Canvas canvas = window_.canvas();
+  const Point at = view_.corner;
+  if (canvas.pixels && at.x >= 0 && at.y >= 0 && at.x + renderer_->width() <= canvas.width &&
+      at.y + renderer_->height() <= canvas.height) {
+    canvas.pixels += size_t(at.y) * size_t(canvas.stride) + size_t(at.x) * 4;
+    canvas.width = renderer_->width();
+    canvas.height = renderer_->height();
+  }
+  if (whole) renderer_->invalidate();
+  whole |= renderer_->drawInto(canvas);
   if (renderer_->render(program.stage()) || whole)
     window_.present(renderer_->frame(whole), view_.corner.x, view_.corner.y);
 }
@@ -157,6 +202,7 @@ double SdlApp::largestScale() const {
 void SdlApp::zoomTo(double scale) {
   if (scale == scale_ || window_.fullscreen()) return;
   scale_ = scale;
+  desktopScaled_ = false;
   const Size size = windowSize(scale_);
   window_.resize(size.w, size.h, placeAt(scale_));
 }
@@ -180,6 +226,7 @@ bool SdlApp::windowKey(const SDL_Event& e) {
       if (window_.fullscreen()) break;
       if (key == WindowKey::ZoomReset) {
         zoomTo(std::min(desktop_, largestScale()));
+        desktopScaled_ = true;
         stored_.scale.reset();
       } else {
         zoomTo(key == WindowKey::ZoomIn ? zoomIn(scale_, largestScale()) : zoomOut(scale_, largestScale()));
@@ -204,8 +251,24 @@ void SdlApp::layOut(host::Program& program) {
     }
     startFullscreen_ = false;
   }
-  view_ = full ? fitted({window_.width(), window_.height()}) : windowed(scale_);
-  if (view_.scale != renderer_->scale()) renderer_ = std::make_unique<render::Renderer>(view_.scale);
+  // The window's density changed (Wayland tells it once the window is on an
+  // output, or when it moves to another): a desktop-scaled window keeps its
+  // size in units, a chosen scale keeps its pixels.
+  if (const double ratio = window_.pixelScale(); ratio != ratio_) {
+    if (desktopScaled_) {
+      scale_ = std::clamp(scale_ * ratio / ratio_, kMinScale, kMaxScale);
+      desktop_ = std::clamp(desktop_ * ratio / ratio_, kMinScale, kMaxScale);
+    } else if (!full) {
+      const Size size = windowSize(scale_);
+      window_.resize(size.w, size.h, placeAt(scale_));
+    }
+    ratio_ = ratio;
+  }
+  view_ = laidOut(full, {window_.width(), window_.height()}, scale_);
+  if (view_.scale != renderer_->scale())
+    renderer_ = std::make_unique<render::Renderer>(view_.scale);
+  else
+    renderer_->invalidate();  // the window's surface may be new, whatever its address
   show(program, true);
 }
 
@@ -215,8 +278,14 @@ void SdlApp::dispatch(const SDL_Event& e, host::Program& program) {
     return;
   }
   if (e.type == sdl_.wakeEvent) return;  // a sound ended; the next frame reports it
+  if (sound_.handle(e)) return;          // a sound device came or went
   if (e.type == SDL_SYSWMEVENT) {
     if (window_.handleX11(e)) layOut(program);
+    return;
+  }
+  if (e.type == SDL_RENDER_DEVICE_RESET) {
+    window_.deviceLost();
+    layOut(program);
     return;
   }
   if (dialogs_.handle(e)) return;
@@ -293,72 +362,91 @@ void SdlApp::run(host::Program& program) {
   renderer_ = std::make_unique<render::Renderer>(view_.scale);
   if (!program.terminated()) show(program, true);
   startTimes::mark("first picture drawn");
+  times_ = std::make_unique<FrameTimes>();
+  queueStartTasks();
 
-  int64_t next = 0;  // the next frame, due at next x kFrameMs
-  FrameTimes times;
-  bool inputRead = false, soundOpened = false;
-  SDL_Event e;
   while (!program.terminated()) {
     if (platform::endSignal() != 0) {
       program.endNow();
       break;
     }
-    while (!program.terminated() && SDL_PollEvent(&e)) dispatch(e, program);
-    if (!inputRead) {
-      inputRead = true;
-      startTimes::mark("first input read");
-    }
+    readEvents(program);
     if (program.terminated()) break;
     window_.keepPlace();
-
-    double now = clock_.nowMs();
-    if (now >= next * kFrameMs) {
-      double late = now - next * kFrameMs;
-      int64_t reached = int64_t(now / kFrameMs);
-      next = std::max(next, reached - kMostLateFrames + 1);
-      program.frame();
-      browser_.reap();
-      ++next;
-      if (program.terminated()) break;
-      program.takeRedrawRequest();  // the frame is drawn anyway
-      show(program, false);
-      if (times.on()) times.add(clock_.nowMs() - now, late);
+    if (frameDue()) {
+      runFrame(program);
       continue;
     }
-    // The pause right after the first frame opens the sound device (the
-    // first sound comes four frames later) and sets the icon (the window
-    // manager shows a blank one till then). Pauses draw the pictures still to
-    // come, a few at a time, so that input waits little and no frame is late;
-    // the first one that finds nothing left to draw finishes the start.
-    if (!soundOpened) {
-      soundOpened = true;
-      sound_.openDevice();
-      startTimes::mark("sound device");
-      window_.setIcon();
-      startTimes::mark("icon");
-      continue;
-    }
-    bool drawing = true;
-    while (drawing && next * kFrameMs - now > kPrepareMs + 1 &&
-           !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
-      drawing = renderer_->prepare(kPrepareMs);
-      SDL_PumpEvents();
-      now = clock_.nowMs();
-    }
-    if (!pads_ && ((!drawing && next * kFrameMs - now > 2 * kPrepareMs) || next > kFinishStartBy)) {
-      finishStart();
-      continue;
-    }
-    std::vector<platform::Message> repeats;
-    if (pads_) pads_->repeat(now, repeats);
-    deliver(repeats, program);
-    double until = next * kFrameMs;
-    if (double r = pads_ ? pads_->nextRepeatMs() : -1; r >= 0) until = std::min(until, r);
-    int wait = int(std::ceil(until - now));
-    if (SDL_WaitEventTimeout(&e, std::max(1, wait))) dispatch(e, program);
+    if (idle()) continue;
+    wait(program);
   }
-  if (times.on()) times.write();
+  if (times_->on()) times_->write();
   startTimes::write();
+}
+
+void SdlApp::readEvents(host::Program& program) {
+  SDL_Event e;
+  while (!program.terminated() && SDL_PollEvent(&e)) dispatch(e, program);
+  if (!inputRead_) {
+    inputRead_ = true;
+    startTimes::mark("first input read");
+  }
+}
+
+bool SdlApp::frameDue() const { return clock_.nowMs() >= next_ * kFrameMs; }
+
+void SdlApp::runFrame(host::Program& program) {
+  const double now = clock_.nowMs();
+  const double late = now - next_ * kFrameMs;
+  const int64_t reached = int64_t(now / kFrameMs);
+  next_ = std::max(next_, reached - kMostLateFrames + 1);
+  program.frame();
+  browser_.reap();
+  ++next_;
+  if (program.terminated()) return;
+  program.takeRedrawRequest();  // the frame is drawn anyway
+  show(program, false);
+  if (times_->on()) times_->add(clock_.nowMs() - now, late);
+}
+
+bool SdlApp::runIdleTask(const Pause& p) {
+  for (auto it = idle_.begin(); it != idle_.end(); ++it) {
+    if (!it->ready(p)) continue;
+    if (it->run()) idle_.erase(it);
+    return true;
+  }
+  return false;
+}
+
+bool SdlApp::idle() {
+  double now = clock_.nowMs();
+  Pause p{now, next_ * kFrameMs - now, next_, drawingLeft_, true};
+  if (runIdleTask(p)) return true;
+  // Pauses draw the pictures still to come, a few at a time, so that input
+  // waits little and no frame is late.
+  bool drawing = true;
+  while (drawing && next_ * kFrameMs - now > kPrepareMs + 1 &&
+         !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+    drawing = renderer_->prepare(kPrepareMs);
+    SDL_PumpEvents();
+    now = clock_.nowMs();
+  }
+  drawingLeft_ = drawing;
+  p = Pause{now, next_ * kFrameMs - now, next_, drawing, false};
+  return runIdleTask(p);
+}
+
+void SdlApp::wait(host::Program& program) {
+  const double now = clock_.nowMs();
+  sound_.retry(now);  // a sound device lost or not opened, every few seconds
+  std::vector<platform::Message> repeats;
+  if (pads_) pads_->repeat(now, repeats);
+  deliver(repeats, program);
+  double until = next_ * kFrameMs;
+  if (double r = pads_ ? pads_->nextRepeatMs() : -1; r >= 0) until = std::min(until, r);
+  const int ms = int(std::ceil(until - now));
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, std::max(1, ms))) dispatch(e, program);
 }
 
 }  // namespace app

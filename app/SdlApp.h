@@ -3,6 +3,9 @@
 // the host above, and owns the loop that runs the movie's frames on their
 // grid, hands the program the input in between and shows what it drew.
 
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -54,15 +57,43 @@ class SdlApp {
   platform::Services services();
   // The player's own keys, from the next key on.
   void setKeyMap(platform::sdl::KeyMap keys) { keys_ = std::move(keys); }
-  platform::sdl::SdlSound& sound() { return sound_; }
   // Runs until the program has ended.
   void run(host::Program& program);
 
+  // A pause between frames, as an idle task sees it.
+  struct Pause {
+    double now = 0;             // on the frame clock, in ms
+    double left = 0;            // till the next frame is due
+    int64_t frame = 0;          // the next frame's number
+    bool drawingLeft = true;    // pictures still to draw ahead
+    bool beforeDrawing = true;  // asked before this pause draws ahead, or after
+  };
+  // Work for the pauses between frames, one task a pause, in the order
+  // added: what the first frames do not need, and whatever must be tried
+  // again now and then. `ready` says whether this pause suits it; `run` does
+  // it and returns true when it is done for good (a task that returns false
+  // stays, and is asked again in later pauses).
+  struct IdleTask {
+    const char* name;
+    std::function<bool(const Pause&)> ready;
+    std::function<bool()> run;
+  };
+  void addIdleTask(IdleTask task) { idle_.push_back(std::move(task)); }
+
  private:
-  // What the first frames do not need, done in a pause once the pictures
-  // still to come are drawn: the game controllers (the sound device and the
-  // icon come in the pause after the first frame).
-  void finishStart();
+  // The start-up's deferred steps: the sound device and the icon in the
+  // pause after the first frame, the game controllers once the pictures
+  // still to come are drawn.
+  void queueStartTasks();
+  // The loop's phases: the events waiting, a frame and its showing when one
+  // is due, the pause's own work (drawing ahead and idle tasks), the wait.
+  void readEvents(host::Program& program);
+  bool frameDue() const;
+  void runFrame(host::Program& program);
+  // True when an idle task ran: the loop goes round again before waiting.
+  bool idle();
+  bool runIdleTask(const Pause& p);
+  void wait(host::Program& program);
   void dispatch(const SDL_Event& e, host::Program& program);
   void show(host::Program& program, bool whole);
   void deliver(const std::vector<platform::Message>& messages, host::Program& program);
@@ -97,7 +128,16 @@ class SdlApp {
   Viewport view_;
   bool fullscreen_ = false;       // as last laid out
   bool startFullscreen_ = false;  // asked by the command line: not kept
+  bool desktopScaled_ = true;     // the window's scale is the desktop's, not chosen
+  double ratio_ = 1;              // the window's pixels per unit as last laid out
   std::set<int> takenKeys_;       // scancodes whose release is the window's too
+
+  std::deque<IdleTask> idle_;
+  int64_t next_ = 0;  // the next frame, due at next_ x the frame's length
+  bool inputRead_ = false;
+  bool drawingLeft_ = true;
+  class FrameTimes;
+  std::unique_ptr<FrameTimes> times_;
 };
 
 }  // namespace app

@@ -82,13 +82,32 @@ std::optional<Point> Viewport::toStage(int px, int py) const {
 
 Viewport windowed(double scale) { return Viewport{scale, {0, 0}, windowSize(scale)}; }
 
-Viewport fitted(Size window) {
-  double scale = std::min(double(window.w) / kPictureWidth, double(window.h) / kPictureHeight);
+namespace {
+
+Viewport centred(double scale, Size window) {
   Viewport v{scale, {}, windowSize(scale)};
   v.picture.w = std::min(v.picture.w, window.w);
   v.picture.h = std::min(v.picture.h, window.h);
   v.corner = {(window.w - v.picture.w) / 2, (window.h - v.picture.h) / 2};
   return v;
+}
+
+}  // namespace
+
+Viewport fitted(Size window) {
+  return centred(std::min(double(window.w) / kPictureWidth, double(window.h) / kPictureHeight), window);
+}
+
+Viewport steppedFit(Size window) {
+  const double fit = std::min(double(window.w) / kPictureWidth, double(window.h) / kPictureHeight);
+  return centred(std::clamp(std::floor(fit * 4 + 1e-9) / 4, kMinScale, kMaxScale), window);
+}
+
+Viewport laidOut(bool fullscreen, Size window, double scale) {
+  if (fullscreen) return fitted(window);
+  const Size asked = windowSize(scale);
+  if (window.w == asked.w && window.h == asked.h) return windowed(scale);
+  return steppedFit(window);
 }
 
 }  // namespace app

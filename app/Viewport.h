@@ -7,14 +7,16 @@
 #include <optional>
 #include <string>
 
+#include "platform/Geometry.h"
+
 namespace app {
 
 // The picture the window shows at scale 1: the stage and its spare column.
-constexpr int kPictureWidth = 770;
-constexpr int kPictureHeight = 564;
-constexpr int kStageWidth = 769;
+constexpr int kPictureWidth = geometry::kWindowWidth;
+constexpr int kPictureHeight = geometry::kWindowHeight;
+constexpr int kStageWidth = geometry::kStageWidth;
 // Where the outer corner of the window goes at scale 1.
-constexpr int kLeft = 230, kTop = 139;
+constexpr int kLeft = geometry::kWindowLeft, kTop = geometry::kWindowTop;
 
 struct Size {
   int w = 0, h = 0;
@@ -59,5 +61,12 @@ struct Viewport {
 Viewport windowed(double scale);
 // The picture scaled uniformly to the largest size that fits `window`, centred.
 Viewport fitted(Size window);
+// The picture at the largest quarter step that fits `window` (never below the
+// smallest scale), centred: a window of a size the program did not ask for.
+Viewport steppedFit(Size window);
+// Where the stage stands in a window of `window` pixels: fitted in
+// fullscreen, at `scale` in its corner while the window has the size asked
+// for, else at the largest quarter step that fits.
+Viewport laidOut(bool fullscreen, Size window, double scale);
 
 }  // namespace app

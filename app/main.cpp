@@ -1,5 +1,7 @@
 // Bipit: the game in its window.
 
+#include <glib/gi18n.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -10,6 +12,7 @@
 #include "app/StartTimes.h"
 #include "config/Settings.h"
 #include "host/Program.h"
+#include "i18n/Language.h"
 #include "platform/VirtualKeys.h"
 #include "platform/posix/Places.h"
 #include "platform/posix/PosixFileSystem.h"
@@ -25,6 +28,7 @@ int main(int argc, char** argv) {
   {
     // Where the table is, for --help; nothing is made yet.
     platform::PosixFileSystem files(argv0);
+    i18n::setUpLanguage(prefsFile.language(), files.programPath());
     const std::string topTen = platform::chooseScoreFolder(files.programPath(), platform::userDataFolder()) +
                                platform::kScoreFileName;
     parsed = app::parseCommandLine(argc, argv, topTen, prefsFile.path());
@@ -32,9 +36,9 @@ int main(int argc, char** argv) {
   }
   // Before any window: without a font every text would be an empty box.
   if (!render::canDrawText()) {
-    std::fprintf(stderr,
-                 "bipit: no usable font: no installed font shows Latin letters and digits; "
-                 "install one (for instance the Debian package fonts-dejavu-core)\n");
+    std::fprintf(stderr, "bipit: %s\n",
+                 _("no usable font: no installed font shows Latin letters and digits; "
+                   "install one (for instance the Debian package fonts-dejavu-core)"));
     return 1;
   }
   app::startTimes::mark("fonts checked");
@@ -53,13 +57,14 @@ int main(int argc, char** argv) {
     if (ownClass)
       for (const char* name : kClassVariables) unsetenv(name);
 
-    // The player's own keys and levels; --volume wins for this run.
+    // The player's own keys.
     const platform::sdl::KeyMap keys = platform::sdl::KeyMap::fromLines(stored.keys);
     app.setKeyMap(keys);
-    app.sound().setLevels({parsed.options.volume.value_or(stored.musicVolume),
-                           parsed.options.volume.value_or(stored.effectsVolume)});
 
     host::Program program(app.services());
+    program.fileErrorObserver = [](const std::string& line) {
+      std::fprintf(stderr, "bipit: %s\n", line.c_str());
+    };
     program.start();
     auto words = [&](std::initializer_list<int> gameKeys) {
       std::string w = keys.keysFor(gameKeys);

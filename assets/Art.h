@@ -105,13 +105,16 @@ struct TextStyle {
 // Draws one line of static text whose box starts at (x, y) as a text block of
 // the movie does: the line's top 2 px below y, the glyphs 2 px right of a left
 // anchor. A centre or right anchor puts that point of the line at x. Text wider
-// than maxWidth (when > 0) is narrowed to fit. Returns the drawn width.
+// than maxWidth (when > 0) is drawn at the largest size that fits, its middle
+// kept on the line's, down to kSmallestTextShare of its size, and narrowed
+// below that. Returns the drawn width.
 double drawText(cairo_t* cr, const std::string& text, const TextStyle& st, double x, double y,
                 Anchor anchor = Anchor::Left, double maxWidth = 0);
 // A paragraph wrapped at `width`, its box at (x, y) like drawText's, lines
-// aligned by `anchor` within the box. Returns the height drawn.
+// aligned by `anchor` within the box; taller than maxHeight (when > 0), it is
+// drawn at the largest size that fits. Returns the height drawn.
 double drawParagraph(cairo_t* cr, const std::string& text, const TextStyle& st, double x, double y,
-                     double width, Anchor anchor = Anchor::Left);
+                     double width, Anchor anchor = Anchor::Left, double maxHeight = 0);
 // The x range that the first character of `text` takes when drawn as drawText
 // would at a left anchor x, and the baseline's y.
 struct LetterSpan {

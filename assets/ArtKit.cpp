@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assets/Art.h"
+#include "assets/Draw.h"
 #include "assets/Fonts.h"
 
 namespace assets::art {
@@ -46,19 +47,49 @@ namespace {
 struct Line {
   PangoLayout* layout;
   double width, height, squeeze;
+  double dy;  // how far down the line moves to keep its middle where it was at full size
 };
 
-Line layLine(cairo_t* cr, const std::string& text, const TextStyle& st, double maxWidth) {
+PangoLayout* layoutAt(cairo_t* cr, const std::string& text, const TextStyle& st, double px) {
   PangoLayout* layout = newLayout(cr);
-  PangoFontDescription* fd = newFontDescription(st.role, st.px, st.bold);
+  PangoFontDescription* fd = newFontDescription(st.role, px, st.bold);
   pango_layout_set_font_description(layout, fd);
   pango_font_description_free(fd);
   pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+  return layout;
+}
+
+PangoRectangle logicalOf(PangoLayout* layout) {
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
-  double w = logical.width / double(PANGO_SCALE), h = logical.height / double(PANGO_SCALE);
+  return logical;
+}
+
+// The line at its own size, narrowed to maxWidth (when > 0) down to
+// kNarrowest, or at the largest size that fits so narrowed.
+Line layLine(cairo_t* cr, const std::string& text, const TextStyle& st, double maxWidth) {
+  PangoLayout* layout = layoutAt(cr, text, st, st.px);
+  PangoRectangle full = logicalOf(layout);
+  double w = full.width / double(PANGO_SCALE), h = full.height / double(PANGO_SCALE);
+  double px = st.px, dy = 0;
+  if (maxWidth > 0 && w * kNarrowest > maxWidth) {
+    auto narrowest = [&](double size) {
+      PangoLayout* l = layoutAt(cr, text, st, size);
+      double out = logicalOf(l).width / double(PANGO_SCALE) * kNarrowest;
+      g_object_unref(l);
+      return out;
+    };
+    px = largestFittingSize(narrowest, st.px, st.px * kSmallestTextShare, maxWidth);
+    g_object_unref(layout);
+    layout = layoutAt(cr, text, st, px);
+    PangoRectangle fitted = logicalOf(layout);
+    w = fitted.width / double(PANGO_SCALE);
+    dy = (h - fitted.height / double(PANGO_SCALE)) / 2;
+    h = fitted.height / double(PANGO_SCALE);
+  }
   double squeeze = maxWidth > 0 && w > maxWidth ? maxWidth / w : 1;
-  return {layout, w * squeeze, h, squeeze};
+  if (maxWidth > 0) noteTextFit({text, st.px, px, w * squeeze, maxWidth, squeeze});
+  return {layout, w * squeeze, h, squeeze, dy};
 }
 
 // A soft shadow: the text a few times, faintly, around a point down and
@@ -97,7 +128,7 @@ double drawText(cairo_t* cr, const std::string& text, const TextStyle& st, doubl
   double left = lineLeft(line, x, anchor);
   auto paint = [&](double dx, double dy) {
     cairo_save(cr);
-    cairo_translate(cr, left + dx, y + 2 + dy);
+    cairo_translate(cr, left + dx, y + 2 + line.dy + dy);
     cairo_scale(cr, line.squeeze, 1);
     pango_cairo_show_layout(cr, line.layout);
     cairo_restore(cr);
@@ -110,17 +141,27 @@ double drawText(cairo_t* cr, const std::string& text, const TextStyle& st, doubl
 }
 
 double drawParagraph(cairo_t* cr, const std::string& text, const TextStyle& st, double x, double y,
-                     double width, Anchor anchor) {
-  PangoLayout* layout = newLayout(cr);
-  PangoFontDescription* fd = newFontDescription(st.role, st.px, st.bold);
-  pango_layout_set_font_description(layout, fd);
-  pango_font_description_free(fd);
-  pango_layout_set_width(layout, static_cast<int>((width - 4) * PANGO_SCALE));
-  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-  pango_layout_set_alignment(layout, anchor == Anchor::Center  ? PANGO_ALIGN_CENTER
-                                     : anchor == Anchor::Right ? PANGO_ALIGN_RIGHT
-                                                               : PANGO_ALIGN_LEFT);
-  pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+                     double width, Anchor anchor, double maxHeight) {
+  auto layoutAtSize = [&](double px) {
+    PangoLayout* layout = layoutAt(cr, text, st, px);
+    pango_layout_set_width(layout, static_cast<int>((width - 4) * PANGO_SCALE));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_alignment(layout, anchor == Anchor::Center  ? PANGO_ALIGN_CENTER
+                                       : anchor == Anchor::Right ? PANGO_ALIGN_RIGHT
+                                                                 : PANGO_ALIGN_LEFT);
+    return layout;
+  };
+  double px = st.px;
+  if (maxHeight > 0) {
+    auto height = [&](double size) {
+      PangoLayout* l = layoutAtSize(size);
+      double out = logicalOf(l).height / double(PANGO_SCALE);
+      g_object_unref(l);
+      return out;
+    };
+    px = largestFittingSize(height, st.px, st.px * kSmallestTextShare, maxHeight);
+  }
+  PangoLayout* layout = layoutAtSize(px);
   auto paint = [&](double dx, double dy) {
     cairo_save(cr);
     cairo_translate(cr, x + 2 + dx, y + 2 + dy);
@@ -130,10 +171,10 @@ double drawParagraph(cairo_t* cr, const std::string& text, const TextStyle& st, 
   paintShadow(cr, st, paint);
   setColor(cr, st.color);
   paint(0, 0);
-  PangoRectangle logical;
-  pango_layout_get_extents(layout, nullptr, &logical);
+  double drawn = logicalOf(layout).height / double(PANGO_SCALE);
+  if (maxHeight > 0) noteTextFit({text, st.px, px, drawn, maxHeight});
   g_object_unref(layout);
-  return logical.height / double(PANGO_SCALE);
+  return drawn;
 }
 
 LetterSpan firstLetter(cairo_t* cr, const std::string& text, const TextStyle& st, double x, double y,
@@ -144,7 +185,7 @@ LetterSpan firstLetter(cairo_t* cr, const std::string& text, const TextStyle& st
   pango_layout_index_to_pos(line.layout, 0, &pos);
   double baseline = pango_layout_get_baseline(line.layout) / double(PANGO_SCALE);
   LetterSpan out{left + pos.x / double(PANGO_SCALE) * line.squeeze,
-                 left + (pos.x + pos.width) / double(PANGO_SCALE) * line.squeeze, y + 2 + baseline};
+                 left + (pos.x + pos.width) / double(PANGO_SCALE) * line.squeeze, y + 2 + line.dy + baseline};
   g_object_unref(line.layout);
   return out;
 }

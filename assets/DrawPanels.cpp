@@ -1,6 +1,8 @@
 // Panels over the game screen: the speed selector, Play!, game over, help,
 // name entry and the top ten, with their buttons.
 
+#include <glib/gi18n.h>
+
 #include <cmath>
 #include <string>
 
@@ -37,7 +39,7 @@ void drawInitSpeed(cairo_t* cr) {
   roundedRect(cr, 5, 38, 273, 31, 5);
   setColor(cr, 0x2a1a00, 0.3);
   cairo_fill(cr);
-  drawText(cr, "Initial speed:", {FontRole::Display, 24, 0xffcc00, false, 0.6}, x + w / 2, 9.85,
+  drawText(cr, _("Initial speed:"), {FontRole::Display, 24, 0xffcc00, false, 0.6}, x + w / 2, 9.85,
            Anchor::Center, w - 20);
 }
 
@@ -94,8 +96,8 @@ void drawPlay(cairo_t* cr, bool over) {
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
   TextStyle st{FontRole::Display, 40, over ? 0x00ff00u : 0x01b401u, false, over ? 0 : 0.8};
-  if (over) glowText(cr, "Play!", st, 0, -23, Anchor::Center, w - 12, 0x00ff00, 0.35);
-  drawText(cr, "Play!", st, 0, -23, Anchor::Center, w - 12);
+  if (over) glowText(cr, _("Play!"), st, 0, -23, Anchor::Center, w - 12, 0x00ff00, 0.35);
+  drawText(cr, _("Play!"), st, 0, -23, Anchor::Center, w - 12);
 }
 
 void drawGover(cairo_t* cr) {
@@ -111,9 +113,9 @@ void drawGover(cairo_t* cr) {
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
   TextStyle big{FontRole::Display, 50, 0x00cc33, false, 0.8};
-  drawText(cr, "Game", big, 0, -73.2, Anchor::Center, w - 16);
-  drawText(cr, "over!", big, 0, -20.95, Anchor::Center, w - 16);
-  drawText(cr, "Play again?", {FontRole::Display, 24, 0xffcc00, false, 0.6}, -102, 42, Anchor::Left, 126);
+  drawText(cr, C_("game over", "Game"), big, 0, -73.2, Anchor::Center, w - 16);
+  drawText(cr, C_("game over", "over!"), big, 0, -20.95, Anchor::Center, w - 16);
+  drawText(cr, _("Play again?"), {FontRole::Display, 24, 0xffcc00, false, 0.6}, -102, 42, Anchor::Left, 126);
 }
 
 // Yes and No: orange plates.
@@ -221,8 +223,8 @@ void drawEnterName(cairo_t* cr) {
   setColor(cr, 0xd7cdbd, 0.35);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
-  drawText(cr, "Enter your name:", {FontRole::Display, 30, 0xcccccc, false, 0.7}, 0, -33.95, Anchor::Center,
-           w - 16);
+  drawText(cr, _("Enter your name:"), {FontRole::Display, 30, 0xcccccc, false, 0.7}, 0, -33.95,
+           Anchor::Center, w - 16);
   // The well the name is typed into.
   roundedRect(cr, -147, 19, 299, 26, 4);
   setColor(cr, 0x2e2820, 0.8);
@@ -274,7 +276,7 @@ void drawTopten(cairo_t* cr) {
   roundedRect(cr, x + 12, -176, w - 24, 56, 8);
   setColor(cr, 0x3f3528, 0.45);
   cairo_fill(cr);
-  drawText(cr, "Top Ten", {FontRole::Display, 40, 0xd7cdbd, false, 0.8}, 0, -171, Anchor::Center, w - 40);
+  drawText(cr, _("Top Ten"), {FontRole::Display, 40, 0xd7cdbd, false, 0.8}, 0, -171, Anchor::Center, w - 40);
 
   // Rows, with their ranks.
   for (int i = 0; i < 10; ++i) {
@@ -308,10 +310,10 @@ void drawPanelPicture(cairo_t* cr, Pic pic) {
       return drawGover(cr);
     case YesUp:
     case YesOver:
-      return drawOrangeButton(cr, 47, 27, "Yes", 16, true, pic == YesOver);
+      return drawOrangeButton(cr, 47, 27, _("Yes"), 16, true, pic == YesOver);
     case NoUp:
     case NoOver:
-      return drawOrangeButton(cr, 26, 16, "No", 8, false, pic == NoOver);
+      return drawOrangeButton(cr, 26, 16, _("No"), 8, false, pic == NoOver);
     case HelpPanel:
       return drawHelp(cr);
     case CloseUp:
@@ -321,12 +323,13 @@ void drawPanelPicture(cairo_t* cr, Pic pic) {
       return drawEnterName(cr);
     case OkUp:
     case OkOver:
-      return drawPlate(cr, "OK", pic == OkOver);
+      // TRANSLATORS: the button under the name field; keep it as short as "OK".
+      return drawPlate(cr, _("OK"), pic == OkOver);
     case ToptenPanel:
       return drawTopten(cr);
     case ExitUp:
     case ExitOver:
-      return drawPlate(cr, "Exit", pic == ExitOver);
+      return drawPlate(cr, _("Exit"), pic == ExitOver);
     default:
       break;
   }

@@ -1,12 +1,15 @@
 // The promotion screen: the underwater background, the fish, and the panel
 // with the publisher's other games.
 
+#include <glib/gi18n.h>
+
 #include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "assets/Art.h"
+#include "platform/Geometry.h"
 
 namespace assets::art {
 
@@ -25,25 +28,22 @@ struct Product {
 // Tiles top left, top right, bottom left, bottom right.
 constexpr Product kProducts[4] = {
     {"HEXFALL",
-     "HEXFALL - Six-sided tiles tumble into a honeycomb. Turn them as they fall and join three of a colour "
-     "to "
-     "melt them away. Set off chain reactions for golden bonus combs!",
-     "Download the free trial of Hexfall"},
+     N_("HEXFALL - Six-sided tiles tumble into a honeycomb. Turn them as they fall and join three of a "
+        "colour "
+        "to melt them away. Set off chain reactions for golden bonus combs!"),
+     N_("Download the free trial of Hexfall")},
     {"TIDEWELL",
-     "TIDEWELL - The tide is coming in! Turn the old stone channels so that the sea reaches every well of "
-     "the "
-     "fishing village before the moon sets. Sixty harbours to flood.",
-     "Download the free trial of Tidewell"},
+     N_("TIDEWELL - The tide is coming in! Turn the old stone channels so that the sea reaches every well of "
+        "the fishing village before the moon sets. Sixty harbours to flood."),
+     N_("Download the free trial of Tidewell")},
     {"GLIMMER LOOM",
-     "GLIMMER LOOM - Weave glowing threads across the loom to copy the pattern of the old tapestry. Where "
-     "two "
-     "colours cross they make a third. Calm, clever and very hard to put down.",
-     "Download the free trial of Glimmer Loom"},
+     N_("GLIMMER LOOM - Weave glowing threads across the loom to copy the pattern of the old tapestry. Where "
+        "two colours cross they make a third. Calm, clever and very hard to put down."),
+     N_("Download the free trial of Glimmer Loom")},
     {"QUARRYSTACK",
-     "QUARRYSTACK - Cut blocks of marble in the quarry and stack them into towers, bridges and arches. Mind "
-     "the "
-     "wobble: one careless stone and the whole wall comes down!",
-     "Download the free trial of Quarrystack"},
+     N_("QUARRYSTACK - Cut blocks of marble in the quarry and stack them into towers, bridges and arches. "
+        "Mind the wobble: one careless stone and the whole wall comes down!"),
+     N_("Download the free trial of Quarrystack")},
 };
 
 // Where each tile's picture, blurb and link line go in the panel. The link
@@ -316,17 +316,19 @@ void drawTryother(cairo_t* cr) {
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
 
-  drawText(cr, "Try our other puzzle games!", {FontRole::Display, 30, 0xd7cdbd, false, 0.8}, x + w / 2, -270,
-           Anchor::Center, 560);
+  drawText(cr, _("Try our other puzzle games!"), {FontRole::Display, 30, 0xd7cdbd, false, 0.8}, x + w / 2,
+           -270, Anchor::Center, 560);
   for (int i = 0; i < 4; ++i) {
     const TilePlace& t = kTiles[i];
     cairo_save(cr);
     cairo_translate(cr, t.px, t.py);
     drawProduct(cr, i);
     cairo_restore(cr);
-    drawParagraph(cr, kProducts[i].blurb, {FontRole::Sans, 12, 0xffff66, true, 0.75, true}, t.bx, t.by, t.bw);
-    drawText(cr, kProducts[i].link, {FontRole::Sans, 12, 0x00ffff, true, 0.75, true}, t.lx + t.lw / 2, t.ly,
-             Anchor::Center, t.lw - 4);
+    // The blurb keeps clear of the link line below it.
+    drawParagraph(cr, _(kProducts[i].blurb), {FontRole::Sans, 12, 0xffff66, true, 0.75, true}, t.bx, t.by,
+                  t.bw, Anchor::Left, t.ly - t.by);
+    drawText(cr, _(kProducts[i].link), {FontRole::Sans, 12, 0x00ffff, true, 0.75, true}, t.lx + t.lw / 2,
+             t.ly, Anchor::Center, t.lw - 4);
   }
 }
 
@@ -389,10 +391,10 @@ void bubble(cairo_t* cr, double x, double y, double r) {
   cairo_fill(cr);
 }
 
-void drawBackground(cairo_t* cr) {
-  constexpr double W = 770, H = 564;
-  cairo_rectangle(cr, 0, 0, W, H);
-  cairo_clip(cr);
+// The promotion's sea fills the whole window, the spare column too.
+constexpr double W = geometry::kWindowWidth, H = geometry::kWindowHeight;
+
+void water(cairo_t* cr) {
   cairo_pattern_t* water = cairo_pattern_create_linear(0, 0, 0, H);
   addStop(water, 0, 0x2a97bd);
   addStop(water, 0.35, 0x13628f);
@@ -402,9 +404,10 @@ void drawBackground(cairo_t* cr) {
   cairo_set_source(cr, water);
   cairo_fill(cr);
   cairo_pattern_destroy(water);
+}
 
-  // Light falling through the surface.
-  Dice dice(11);
+// Light falling through the surface, and the surface's shimmer.
+void lightFromAbove(cairo_t* cr, Dice& dice) {
   for (int i = 0; i < 6; ++i) {
     double x = 60 + i * 125 + dice.range(-30, 30), spread = dice.range(40, 90), lean = dice.range(60, 160);
     cairo_move_to(cr, x - 12, 0);
@@ -428,8 +431,10 @@ void drawBackground(cairo_t* cr) {
     cairo_set_source_rgba(cr, 1, 1, 1, 0.12 - row * 0.03);
     cairo_stroke(cr);
   }
+}
 
-  // Far rocks, hazy.
+// Far rocks, hazy.
+void farRocks(cairo_t* cr, Dice& dice) {
   cairo_move_to(cr, 0, 470);
   for (double x = 0; x <= W; x += 55)
     cairo_line_to(cr, x, 430 + 30 * std::sin(x * 0.013) + dice.range(-12, 12));
@@ -438,8 +443,10 @@ void drawBackground(cairo_t* cr) {
   cairo_close_path(cr);
   setColor(cr, 0x0a3c5a, 0.8);
   cairo_fill(cr);
+}
 
-  // Sand.
+// Sand, with its ripples.
+void sand(cairo_t* cr, Dice& dice) {
   cairo_move_to(cr, 0, 500);
   cairo_curve_to(cr, 150, 470, 260, 520, 400, 495);
   cairo_curve_to(cr, 540, 470, 640, 515, W, 488);
@@ -462,8 +469,10 @@ void drawBackground(cairo_t* cr) {
   }
   setColor(cr, 0x5c4a30, 0.25);
   cairo_stroke(cr);
+}
 
-  // Rocks, weed and coral on the floor.
+// Rocks, weed and coral on the floor.
+void floorLife(cairo_t* cr) {
   for (auto [x, y, rx, ry] :
        {std::array{90.0, 512.0, 40.0, 18.0}, {640.0, 500.0, 55.0, 24.0}, {700.0, 530.0, 30.0, 12.0}}) {
     cairo_save(cr);
@@ -493,11 +502,10 @@ void drawBackground(cairo_t* cr) {
   coral(cr, 150, 520, 42, 0xff7f6e, 3);
   coral(cr, 560, 512, 34, 0xff9fc3, 4);
   coral(cr, 380, 522, 28, 0xffb35c, 5);
+}
 
-  // Bubbles rising.
-  for (int i = 0; i < 28; ++i) bubble(cr, dice.range(10, W - 10), dice.range(30, 480), dice.range(1.5, 5.5));
-
-  // Darker towards the corners.
+// Darker towards the corners.
+void darkerCorners(cairo_t* cr) {
   cairo_pattern_t* vignette = cairo_pattern_create_radial(W / 2, H * 0.4, 150, W / 2, H / 2, 520);
   cairo_pattern_add_color_stop_rgba(vignette, 0, 0, 0, 0, 0);
   cairo_pattern_add_color_stop_rgba(vignette, 1, 0, 0, 0.05, 0.4);
@@ -505,6 +513,23 @@ void drawBackground(cairo_t* cr) {
   cairo_set_source(cr, vignette);
   cairo_fill(cr);
   cairo_pattern_destroy(vignette);
+}
+
+// Back to front. One die for the whole picture: each piece takes its
+// numbers after the one before.
+void drawBackground(cairo_t* cr) {
+  cairo_rectangle(cr, 0, 0, W, H);
+  cairo_clip(cr);
+  Dice dice(11);
+  water(cr);
+  lightFromAbove(cr, dice);
+  farRocks(cr, dice);
+  sand(cr, dice);
+  floorLife(cr);
+  // Bubbles rising.
+  for (int i = 0; i < 28; ++i) bubble(cr, dice.range(10, W - 10), dice.range(30, 480), dice.range(1.5, 5.5));
+
+  darkerCorners(cr);
 }
 
 // ---- Fish ---------------------------------------------------------------------
@@ -539,34 +564,39 @@ void finPath(cairo_t* cr, double x0, double y0, double x1, double y1, double tip
   cairo_close_path(cr);
 }
 
-void paintFish(cairo_t* cr, int fish) {
-  const FishShape& f = fishShape(fish);
-  const FishLook& l = kLooks[fish];
-  bool tall = fish == 2;
-  double top = tall ? f.h * 0.22 : f.h * 0.14, bottom = tall ? f.h * 0.8 : f.h * 0.88;
-  double fy = f.h * 0.52;
+// A fish's measures, which every piece of its drawing takes: its outline,
+// its colours, and the heights of its back, belly and middle line.
+struct FishPlan {
+  const FishShape& f;
+  const FishLook& l;
+  int fish;
+  bool tall;  // the angelfish, with its tall sails
+  double top, bottom, fy;
+};
 
-  // Fins behind the body: dorsal and anal, tall sails on the angelfish.
-  unsigned fin = l.fin;
+// Fins behind the body: dorsal and anal, tall sails on the angelfish.
+void backFins(cairo_t* cr, const FishPlan& p) {
+  const FishShape& f = p.f;
+  const FishLook& l = p.l;
+  const bool tall = p.tall;
+  const double top = p.top, bottom = p.bottom, fy = p.fy;
   double sail = tall ? f.h * 0.02 : f.h * 0.02 + top * 0.2;
   finPath(cr, f.w * 0.3, top + 3, f.w * 0.68, fy - f.h * 0.1, tall ? f.w * 0.72 : f.w * 0.6, sail);
   finPath(cr, f.w * 0.4, bottom - 3, f.w * 0.7, fy + f.h * 0.1, tall ? f.w * 0.74 : f.w * 0.62,
           tall ? f.h * 0.98 : bottom + (f.h - bottom) * 0.8);
-  setColor(cr, fin, 0.9);
+  setColor(cr, l.fin, 0.9);
   cairo_fill_preserve(cr);
   setColor(cr, l.edge, 0.6);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
+}
 
-  bodyPath(cr, f, top, bottom);
-  cairo_pattern_t* body = cairo_pattern_create_linear(0, top, 0, bottom);
-  addStop(body, 0, l.top);
-  addStop(body, 1, l.belly);
-  cairo_set_source(cr, body);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(body);
-  cairo_save(cr);
-  cairo_clip_preserve(cr);
+// The stripes, the tang's mark and the lanternfish's lights, inside the body.
+void bodyMarks(cairo_t* cr, const FishPlan& p) {
+  const FishShape& f = p.f;
+  const FishLook& l = p.l;
+  const int fish = p.fish;
+  const double top = p.top, fy = p.fy;
   if (l.stripes) {
     for (int i = 0; i < l.stripes; ++i) {
       double x = f.w * (0.2 + 0.24 * i);
@@ -607,6 +637,23 @@ void paintFish(cairo_t* cr, int fish) {
         cairo_fill(cr);
       }
   }
+}
+
+// The body in its colours, its marks and the shine along the back, outlined.
+void paintBody(cairo_t* cr, const FishPlan& p) {
+  const FishShape& f = p.f;
+  const FishLook& l = p.l;
+  const double top = p.top, bottom = p.bottom, fy = p.fy;
+  bodyPath(cr, f, top, bottom);
+  cairo_pattern_t* body = cairo_pattern_create_linear(0, top, 0, bottom);
+  addStop(body, 0, l.top);
+  addStop(body, 1, l.belly);
+  cairo_set_source(cr, body);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(body);
+  cairo_save(cr);
+  cairo_clip_preserve(cr);
+  bodyMarks(cr, p);
   // Shine along the back.
   cairo_new_path(cr);
   cairo_pattern_t* shine = cairo_pattern_create_linear(0, top, 0, fy);
@@ -620,15 +667,20 @@ void paintFish(cairo_t* cr, int fish) {
   setColor(cr, l.edge, 0.8);
   cairo_set_line_width(cr, 1.2);
   cairo_stroke(cr);
+}
 
-  // Gill line, pectoral fin, eye.
+// Gill line, pectoral fin, eye and mouth.
+void face(cairo_t* cr, const FishPlan& p) {
+  const FishShape& f = p.f;
+  const FishLook& l = p.l;
+  const double top = p.top, bottom = p.bottom, fy = p.fy;
   cairo_move_to(cr, f.w * 0.24, top + (fy - top) * 0.5);
   cairo_curve_to(cr, f.w * 0.28, fy - 2, f.w * 0.28, fy + 4, f.w * 0.23, bottom - (bottom - fy) * 0.4);
   setColor(cr, l.edge, 0.5);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
   finPath(cr, f.w * 0.3, fy + 2, f.w * 0.3, fy + 8, f.w * 0.44, fy + 11);
-  setColor(cr, shade(fin, 0.2), 0.85);
+  setColor(cr, shade(l.fin, 0.2), 0.85);
   cairo_fill(cr);
   double ex = f.w * 0.13, ey = fy - f.h * 0.1, er = f.h * 0.075 + 1;
   cairo_arc(cr, ex, ey, er, 0, 2 * M_PI);
@@ -646,23 +698,39 @@ void paintFish(cairo_t* cr, int fish) {
   setColor(cr, l.edge, 0.7);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
+}
 
-  if (fish == 3) {
-    // The lure over the lanternfish's head, as on the publisher's emblem.
-    cairo_move_to(cr, f.w * 0.2, top + 2);
-    cairo_curve_to(cr, f.w * 0.18, 2, 6, 2, 6, 8);
-    setColor(cr, 0x8a90c0);
-    cairo_set_line_width(cr, 1.2);
-    cairo_stroke(cr);
-    cairo_pattern_t* glow = cairo_pattern_create_radial(6, 9, 0, 6, 9, 6);
-    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 0.8, 1);
-    cairo_pattern_add_color_stop_rgba(glow, 0.35, 1, 0.95, 0.5, 0.7);
-    cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.8, 0.2, 0);
-    cairo_arc(cr, 6, 9, 6, 0, 2 * M_PI);
-    cairo_set_source(cr, glow);
-    cairo_fill(cr);
-    cairo_pattern_destroy(glow);
-  }
+// The lure over the lanternfish's head, as on the publisher's emblem.
+void lure(cairo_t* cr, const FishPlan& p) {
+  cairo_move_to(cr, p.f.w * 0.2, p.top + 2);
+  cairo_curve_to(cr, p.f.w * 0.18, 2, 6, 2, 6, 8);
+  setColor(cr, 0x8a90c0);
+  cairo_set_line_width(cr, 1.2);
+  cairo_stroke(cr);
+  cairo_pattern_t* glow = cairo_pattern_create_radial(6, 9, 0, 6, 9, 6);
+  cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 0.8, 1);
+  cairo_pattern_add_color_stop_rgba(glow, 0.35, 1, 0.95, 0.5, 0.7);
+  cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.8, 0.2, 0);
+  cairo_arc(cr, 6, 9, 6, 0, 2 * M_PI);
+  cairo_set_source(cr, glow);
+  cairo_fill(cr);
+  cairo_pattern_destroy(glow);
+}
+
+void paintFish(cairo_t* cr, int fish) {
+  const FishShape& f = fishShape(fish);
+  const bool tall = fish == 2;
+  const FishPlan plan{.f = f,
+                      .l = kLooks[fish],
+                      .fish = fish,
+                      .tall = tall,
+                      .top = tall ? f.h * 0.22 : f.h * 0.14,
+                      .bottom = tall ? f.h * 0.8 : f.h * 0.88,
+                      .fy = f.h * 0.52};
+  backFins(cr, plan);
+  paintBody(cr, plan);
+  face(cr, plan);
+  if (fish == 3) lure(cr, plan);
 }
 
 void mirrorIfRight(cairo_t* cr, const FishShape& f, bool right) {

@@ -1,6 +1,7 @@
 // The game screen of the main timeline: pits, side panels, labels, the
 // buttons of the timeline and the publisher's emblem.
 
+#include <glib/gi18n.h>
 #include <pango/pangocairo.h>
 
 #include <cmath>
@@ -353,25 +354,25 @@ void drawScreenPicture(cairo_t* cr, Pic pic) {
     case SidePanel:
       return drawSidePanel(cr);
     case LabelSpeed:
-      return drawLabel(cr, "Speed");
+      return drawLabel(cr, _("Speed"));
     case LabelScore:
-      return drawLabel(cr, "Score");
+      return drawLabel(cr, _("Score"));
     case LabelPieces:
-      return drawLabel(cr, "Pieces");
+      return drawLabel(cr, _("Pieces"));
     case LabelLines:
-      return drawLabel(cr, "Lines");
+      return drawLabel(cr, _("Lines"));
     case BtSoundUp:
     case BtSoundOver:
-      return drawTimelineButton(cr, "Sound", 3, pic == BtSoundOver);
+      return drawTimelineButton(cr, _("Sound"), 3, pic == BtSoundOver);
     case BtPauseUp:
     case BtPauseOver:
-      return drawTimelineButton(cr, "Pause", 3, pic == BtPauseOver);
+      return drawTimelineButton(cr, _("Pause"), 3, pic == BtPauseOver);
     case BtNewUp:
     case BtNewOver:
-      return drawTimelineButton(cr, "New", 14, pic == BtNewOver);
+      return drawTimelineButton(cr, C_("game", "New"), 14, pic == BtNewOver);
     case BtHelpUp:
     case BtHelpOver:
-      return drawTimelineButton(cr, "Help", 14, pic == BtHelpOver);
+      return drawTimelineButton(cr, _("Help"), 14, pic == BtHelpOver);
     case IndicatorUp:
     case IndicatorOver:
       return drawIndicator(cr, pic == IndicatorOver);

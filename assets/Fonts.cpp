@@ -17,18 +17,22 @@ constexpr const char* kDisplay = "Comic Neue,DejaVu Sans,Droid Sans Fallback,san
 constexpr const char* kTable = "Tahoma,DejaVu Sans,Droid Sans Fallback,sans-serif";
 constexpr const char* kSans = "DejaVu Sans,Droid Sans Fallback,sans-serif";
 
-// fonts-wine ships Tahoma where only Wine looks.
-constexpr const char* kExtraFontFiles[] = {
-    "/usr/share/wine/fonts/tahoma.ttf",
-    "/usr/share/wine/fonts/tahomabd.ttf",
-};
-
-// Tahoma's file carries hand-made bitmaps for the small sizes: one-bit glyphs
-// beside the antialiased rest, and at 16 px an "Å" whose ring touches the
-// apex. The outlines are drawn instead, for every face that has such bitmaps.
-constexpr const char* kOutlinesOnly = R"(<?xml version="1.0"?>
+// The game's own additions to the system's fontconfig setup. fonts-wine
+// ships Tahoma (a free face, the table's look) in a folder that only Wine's
+// setup names: the game names it too, taking Tahoma alone from it, so that
+// Wine's other faces never stand in for a missing one. Tahoma's file also
+// carries hand-made bitmaps for the small sizes: one-bit glyphs beside the
+// antialiased rest, and at 16 px an "Å" whose ring touches the apex. The
+// outlines are drawn instead, for every face that has such bitmaps.
+constexpr const char* kWineFonts = "/usr/share/wine/fonts";
+constexpr const char* kOwnConfig = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
+  <dir>/usr/share/wine/fonts</dir>
+  <selectfont>
+    <rejectfont><glob>/usr/share/wine/fonts/*</glob></rejectfont>
+    <acceptfont><glob>/usr/share/wine/fonts/tahoma*.ttf</glob></acceptfont>
+  </selectfont>
   <match target="font">
     <edit name="embeddedbitmap" mode="assign"><bool>false</bool></edit>
   </match>
@@ -153,9 +157,10 @@ void registerFonts() {
   done = true;
   FcInit();
   FcConfig* config = FcConfigGetCurrent();
-  FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kOutlinesOnly), FcTrue);
-  for (const char* file : kExtraFontFiles)
-    if (access(file, R_OK) == 0) FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file));
+  FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kOwnConfig), FcTrue);
+  // The folder joins the faces only when the set is built again; without
+  // Wine's fonts there is nothing to add.
+  if (access(kWineFonts, R_OK | X_OK) == 0) FcConfigBuildFonts(config);
   PangoFontMap* map = pango_cairo_font_map_get_default();
   if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
 }

@@ -33,9 +33,10 @@ bool roleIsBold(rt::FontRole role);
 // are not bold already. The caller frees it.
 PangoFontDescription* newFontDescription(rt::FontRole role, double px, bool bold = false);
 
-// Makes the font files that fontconfig does not find by itself (the Tahoma of
-// fonts-wine) known to it, and has every face drawn from its outlines, never
-// from bitmaps embedded in its file. Called before any layout is made; cheap after the first call.
+// Adds the game's own fontconfig setup: Wine's font folder, for the Tahoma
+// of fonts-wine that no system setup names, and every face drawn from its
+// outlines, never from bitmaps embedded in its file. Called before any layout is made; cheap after the first
+// call.
 void registerFonts();
 
 // Reads fontconfig's configuration and opens the faces of every role, so that

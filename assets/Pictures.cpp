@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assets/Art.h"
+#include "platform/Geometry.h"
 
 namespace assets {
 
@@ -158,7 +159,7 @@ Bounds namedBounds(Pic pic) {
     case TryotherPanel:
       return {-336, -276, 666, 552};
     case Background:
-      return {0, 0, 770, 564};
+      return {0, 0, geometry::kWindowWidth, geometry::kWindowHeight};
     case NamedCount:
       break;
   }

@@ -11,16 +11,12 @@
 #include <string>
 
 #include "assets/SoundId.h"
+#include "platform/Wave.h"
 
 namespace assets {
 
-enum class SoundRole {
-  Effect,
-  Music,
-  // Music the movie starts again each time it ends: the device plays its
-  // repeats back to back.
-  RepeatedMusic,
-};
+// How the device plays a recording: the role travels with its samples.
+using SoundRole = platform::SoundRole;
 
 struct SoundInfo {
   SoundId id;
@@ -60,5 +56,9 @@ const SoundInfo* soundInfo(const std::string& linkage);
 double soundLength(const std::string& linkage);
 // The sound as a WAV file in memory (mono, 16 bit); empty for an unknown name.
 std::span<const unsigned char> soundWave(const std::string& linkage);
+// The sound's samples where the program carries them, with its rate and role:
+// what the device plays, without a copy. Empty samples if the file is not
+// the mono 16-bit form the synthesiser writes.
+platform::Wave soundRecording(SoundId id);
 
 }  // namespace assets

@@ -10,13 +10,12 @@
 
 namespace bench {
 
-constexpr int kSpace = vk::Space, kEnter = vk::Enter, kLeft = vk::Left, kRight = vk::Right;
+constexpr int kEnter = vk::Enter, kLeft = vk::Left, kRight = vk::Right;
 
+// The menu up, and three frames on.
 inline void toMenu(Session& s) {
-  s.frames(5);
-  s.key(kSpace);  // skips the title
-  for (int i = 0; i < 400 && s.movie().gamestate != s.movie().menust; ++i) s.frame();
-  s.frames(3);
+  s.toMenu();
+  s.frames(2);
 }
 
 inline void toGame(Session& s) {

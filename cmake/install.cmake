@@ -27,7 +27,8 @@ list(REMOVE_ITEM BIPIT_STALE_METAINFO ${BIPIT_DATA_DIR}/${BIPIT_APP_ID}.metainfo
 if(BIPIT_STALE_METAINFO)
   file(REMOVE ${BIPIT_STALE_METAINFO})
 endif()
-configure_file(data/bipit.metainfo.xml.in ${BIPIT_DATA_DIR}/${BIPIT_APP_ID}.metainfo.xml @ONLY)
+# Translated into ${BIPIT_DATA_DIR}/${BIPIT_APP_ID}.metainfo.xml (cmake/translations.cmake).
+configure_file(data/bipit.metainfo.xml.in ${CMAKE_BINARY_DIR}/po/${BIPIT_APP_ID}.metainfo.xml @ONLY)
 configure_file(data/bipit.6.in ${BIPIT_DATA_DIR}/bipit.6 @ONLY)
 
 # The icons, at the window icon's sizes (32 and 48) and the larger ones of the
@@ -91,7 +92,7 @@ endif()
 # cannot find). The path is the install's, known only when installing: the
 # entry is written then, for the prefix given to `cmake --install`.
 install(CODE "
-  set(BIPIT_DESKTOP_TEMPLATE \"${CMAKE_SOURCE_DIR}/data/bipit.desktop.in\")
+  set(BIPIT_DESKTOP_TEMPLATE \"${BIPIT_DATA_DIR}/bipit.desktop.in\")
   set(BIPIT_DESKTOP_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${BIPIT_INSTALL_PROGDIR}/bipit\")
   set(BIPIT_DESKTOP_OUT \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/${BIPIT_APP_ID}.desktop\")
   set(BIPIT_WINDOW_CLASS \"${BIPIT_WINDOW_CLASS}\")

@@ -37,7 +37,9 @@ endforeach()
 # The game's name on the desktop: the id of its desktop entry and AppStream
 # data (the reverse of the home page's domain), and the window's class, which
 # the entry's StartupWMClass names so that the dock ties the two together.
+# The same id: a Wayland shell ties the window (its app_id) to the entry by
+# the entry's file name, an X11 one by the class.
 set(BIPIT_APP_ID "org.lanternfish_games.Bipit")
-set(BIPIT_WINDOW_CLASS "bipit")
+set(BIPIT_WINDOW_CLASS "${BIPIT_APP_ID}")
 
 configure_file(${CMAKE_SOURCE_DIR}/config/Addresses.h.in ${CMAKE_BINARY_DIR}/generated/config/Addresses.h @ONLY)

@@ -6,6 +6,7 @@
 
 #include "host/Inside.h"
 #include "host/ScoreFile.h"
+#include "platform/VirtualKeys.h"
 
 namespace driver {
 
@@ -64,6 +65,18 @@ bool HeadlessProgram::frame() {
 
 void HeadlessProgram::advance(int64_t units) {
   platform_.clock.advance(units, [this] { return runFrame(); });
+}
+
+void HeadlessProgram::toMenu(const std::function<void()>& afterInput) {
+  for (int i = 0; i < 5 && frame(); ++i) {
+  }
+  for (unsigned message : {platform::WM_KEYDOWN, platform::WM_KEYUP}) {
+    if (program_->terminated()) return;
+    post(message, vk::Space);
+    if (afterInput) afterInput();
+  }
+  for (int i = 0; i < 2 && frame(); ++i) {
+  }
 }
 
 void HeadlessProgram::post(unsigned message, uintptr_t wParam, double x, double y, std::string text) {

@@ -85,6 +85,14 @@ class HeadlessProgram {
   }
   void queueRandom(double r) { platform_.random.push(r); }
 
+  // ---- The way to the menu ------------------------------------------------
+
+  // From the start to the menu, as the scenarios, the tests and the
+  // benchmarks all reach it: the start-up's five frames, Space to skip the
+  // title, and two frames, the first of which puts up the menu. `afterInput`
+  // runs after each input (a run's checks). An ending program stops the rest.
+  void toMenu(const std::function<void()>& afterInput = {});
+
   // ---- The program, once started ---------------------------------------------
 
   host::Program& program() { return *program_; }

@@ -1,37 +1,6 @@
-// The scenario runner. Commands, one a line (`#` at the start of a word
-// begins a comment):
-//
-//   dir PATH              the program's folder (score file PATH/bipit.top); before start
-//   seed N                seed of the random generator behind the queue (default 1)
-//   rand R ...            queue numbers in [0, 1) for the movie's random draws
-//   fail OP CODE [N]      the next N host file operations OP fail with CODE
-//   start                 create the form, FormShow, Play
-//   frame [N]             run the next N frames, each at its grid point k x 1000 / 19 ms
-//   advance MS            move the clock on, running every frame passed or reached
-//   until NAME=VALUE [MAX]  run frames until `get NAME` gives VALUE (tested before each)
-//   call ROUTINE [ARG]    call a movie routine by name
-//   keydown K [N], keyup K [N], key K [N], type TEXT   (N times over, as a held key repeats)
-//   mousemove X Y, mousedown X Y [right], mouseup X Y [right], click X Y [right]
-//   close                 the window's close button
-//   get NAME, set NAME VALUE, pit P ROW CELLS, pits, clips, clip PATH, host, file, time
-//   shot PATH             the window's image as PNG
-//
-// Extensions of the contract:
-//   echo TEXT             prints TEXT (labels a section of the output)
-//   clock                 prints `clock frame=K ms=T`: the frames run and the exact clock
-//   fail OP CODE N SKIP   the N operations of kind OP after the next SKIP ones fail; OP
-//                         may also be `flush`, `rename` or `remove` (steps of a safe save)
-//                         or `lock`, `sync`, `journal` (what guards it)
-//   check                 prints `check ok`, or each broken invariant as `! invariant: TEXT`
-//   focusout              the window loses the focus (a running game pauses)
-//   signal                a signal ends the program: one try at the close's work, no box
-//   shotat SCALE PATH     the window's image drawn at SCALE (2: twice as many pixels each way)
-//   checkeach on|off      runs that check after every frame and every input, printing only
-//                         what is broken
-//   blank [N]             types N blanks (default 1) as `type` types one: for the blanks
-//                         at either end of a text, which `type` drops
-//   fonts                 prints `font ROLE FAMILY` for the display, table and sans roles:
-//                         the family each role's texts are drawn in, or `none`
+// The scenario runner: one table of the commands (Runner::commands) with the
+// words each takes and its help line, which checks every line's words before
+// the command runs, prints the usage and is the list in docs/driver.md.
 //
 // Readings of the contract where it leaves a choice:
 //   - key names are lower case; a single digit is the digit key (48-57), a longer
@@ -40,7 +9,8 @@
 //     kept and blanks at either end dropped.
 //   - a line break inside an event's text is written as \n; `host` writes code units
 //     below 32 and lone surrogates as \uXXXX, like `file`.
-// docs/driver.md has the whole list.
+//   - a command that names a path of its own is refused in a confined run
+//     before its words are looked at.
 
 #include <cmath>
 #include <filesystem>
@@ -49,6 +19,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 
@@ -114,8 +85,90 @@ std::string hostText(const std::u16string& s) {
 
 }  // namespace
 
+// One command of a scenario: its name, what runs it, the words it takes
+// after its name, and how the usage shows it.
+struct CommandDef {
+  const char* name;
+  void (Runner::*run)(const Line&);
+  size_t least, most;  // words after the name; kAnyWords: the rest of the line
+  const char* words;   // as the usage writes them: "X Y [right]"
+  const char* help;
+  const char* wrongCount = nullptr;  // the error line for too few or too many words, if not the usual
+  unsigned flags = 0;                // kNamesAPath, kExtension
+};
+
+// Names a path outside the run's folder: refused in a confined run.
+constexpr unsigned kNamesAPath = 1;
+// Not in the driver's contract.
+constexpr unsigned kExtension = 2;
+
+constexpr size_t kAnyWords = SIZE_MAX;
+
 class Runner {
  public:
+  // Every command, in the order the usage lists them: the contract's, then
+  // the extensions.
+  static std::span<const CommandDef> commands() {
+    using R = Runner;
+    static const CommandDef kCommands[] = {
+        {"dir", &R::dir, 1, kAnyWords, "PATH",
+         "the program's folder, which holds the score file; before start", "dir takes a path", kNamesAPath},
+        {"seed", &R::seed, 1, 1, "N", "seed of the random source behind the queue (default 1)"},
+        {"rand", &R::rand, 1, kAnyWords, "R ...", "queue numbers in [0, 1) for the movie's random draws",
+         "rand takes at least one number"},
+        {"fail", &R::failOp, 2, 4, "OP CODE [N [SKIP]]",
+         "the N host file operations OP after the next SKIP fail with CODE"},
+        {"start", &R::start, 0, 0, "", "create the form, FormShow, Play"},
+        {"frame", &R::frame, 0, 1, "[N]", "run the next N frames, each at its grid point k x 1000 / 19 ms"},
+        {"advance", &R::advance, 1, 1, "MS", "move the clock on, running every frame passed or reached"},
+        {"until", &R::until, 1, 2, "NAME=VALUE [MAX]",
+         "run frames until `get NAME` gives VALUE (tested before each)"},
+        {"call", &R::call, 1, 2, "ROUTINE [ARG]", "call a movie routine by name"},
+        {"keydown", &R::keydown, 1, 2, "K [N]", "a key goes down (N times over, as a held key repeats)"},
+        {"keyup", &R::keyup, 1, 2, "K [N]", "a key comes up (N times over)"},
+        {"key", &R::key, 1, 2, "K [N]", "a key goes down and up (N times over)"},
+        {"type", &R::type, 0, kAnyWords, "TEXT", "the rest of the line typed, character by character"},
+        {"mousemove", &R::mousemove, 2, 2, "X Y", "the pointer moves to stage pixel (X, Y)"},
+        {"mousedown", &R::mousedown, 2, 3, "X Y [right]", "a button goes down there"},
+        {"mouseup", &R::mouseup, 2, 3, "X Y [right]", "a button comes up there"},
+        {"click", &R::click, 2, 3, "X Y [right]", "move, down and up there"},
+        {"close", &R::close, 0, 0, "", "the window's close button"},
+        {"get", &R::get, 1, 1, "NAME", "prints NAME=VALUE"},
+        {"set", &R::set, 1, kAnyWords, "NAME VALUE", "the main-timeline variable NAME becomes the text VALUE",
+         "set takes NAME VALUE"},
+        {"pit", &R::pit, 3, 3, "P ROW CELLS", "arranges a row of pit P: . empty, 0-8 a block of that colour"},
+        {"pits", &R::pits, 0, 0, "", "prints both pits, a line a row"},
+        {"clips", &R::clips, 0, 0, "", "prints the clips attached at run time, by depth"},
+        {"clip", &R::clip, 1, 1, "PATH", "prints the line of the clip PATH names, or PATH none"},
+        {"host", &R::hostStrings, 0, 0, "", "prints the host's four strings"},
+        {"file", &R::file, 0, 0, "", "prints the score file's size and plain text, or file missing"},
+        {"time", &R::time, 0, 0, "", "prints time=MS (getTimer)"},
+        {"shot", &R::shot, 1, kAnyWords, "PATH", "writes what the window shows as a PNG", "shot takes a path",
+         kNamesAPath},
+        {"menu", &R::menu, 0, 0, "", "start, then on to the menu: frame 5, key space, frame 2", nullptr,
+         kExtension},
+        {"echo", &R::echo, 0, kAnyWords, "TEXT", "prints TEXT (labels a section of the output)", nullptr,
+         kExtension},
+        {"clock", &R::clock, 0, 0, "", "prints clock frame=K ms=T: the frames run and the exact clock",
+         nullptr, kExtension},
+        {"check", &R::check, 0, 0, "", "prints check ok, or each broken invariant as ! invariant: TEXT",
+         nullptr, kExtension},
+        {"checkeach", &R::checkEach, 1, 1, "on|off",
+         "runs that check after every frame and input, printing what is broken", nullptr, kExtension},
+        {"focusout", &R::focusOut, 0, 0, "", "the window loses the focus (a running game pauses)", nullptr,
+         kExtension},
+        {"signal", &R::signal, 0, 0, "", "a signal ends the program: one try at the close's work, no box",
+         nullptr, kExtension},
+        {"shotat", &R::shotAt, 2, kAnyWords, "SCALE PATH", "the window's image drawn at SCALE, as a PNG",
+         "shotat takes a scale and a path", kNamesAPath | kExtension},
+        {"blank", &R::blank, 0, 1, "[N]", "types N blanks (default 1), which type drops at either end",
+         nullptr, kExtension},
+        {"fonts", &R::fonts, 0, 0, "", "prints font ROLE FAMILY for the display, table and sans roles",
+         nullptr, kExtension},
+    };
+    return kCommands;
+  }
+
   Runner(std::ostream& out, std::ostream& err, const RunOptions& options)
       : outBuf_(out.rdbuf()),
         errBuf_(err.rdbuf()),
@@ -179,60 +232,28 @@ class Runner {
   }
 
   void execute(const Line& l) {
-    static const std::map<std::string, Command> kCommands = {
-        {"dir", &Runner::dir},
-        {"seed", &Runner::seed},
-        {"rand", &Runner::rand},
-        {"fail", &Runner::failOp},
-        {"start", &Runner::start},
-        {"frame", &Runner::frame},
-        {"advance", &Runner::advance},
-        {"until", &Runner::until},
-        {"call", &Runner::call},
-        {"keydown", &Runner::keydown},
-        {"keyup", &Runner::keyup},
-        {"key", &Runner::key},
-        {"type", &Runner::type},
-        {"mousemove", &Runner::mousemove},
-        {"mousedown", &Runner::mousedown},
-        {"mouseup", &Runner::mouseup},
-        {"click", &Runner::click},
-        {"close", &Runner::close},
-        {"focusout", &Runner::focusOut},
-        {"signal", &Runner::signal},
-        {"get", &Runner::get},
-        {"set", &Runner::set},
-        {"pit", &Runner::pit},
-        {"pits", &Runner::pits},
-        {"clips", &Runner::clips},
-        {"clip", &Runner::clip},
-        {"host", &Runner::hostStrings},
-        {"file", &Runner::file},
-        {"time", &Runner::time},
-        {"shot", &Runner::shot},
-        {"shotat", &Runner::shotAt},
-        {"echo", &Runner::echo},
-        {"clock", &Runner::clock},
-        {"fonts", &Runner::fonts},
-        {"check", &Runner::check},
-        {"checkeach", &Runner::checkEach},
-        {"blank", &Runner::blank},
-    };
-    auto it = kCommands.find(l.words[0]);
-    if (it == kCommands.end()) fail("unknown command " + l.words[0]);
-    (this->*it->second)(l);
+    const CommandDef* c = command(l.words[0]);
+    if (!c) fail("unknown command " + l.words[0]);
+    if ((c->flags & kNamesAPath) && options_.confined) fail(l.words[0] + " is not allowed in a confined run");
+    size_t n = l.words.size() - 1;
+    if (n < c->least || n > c->most) fail(c->wrongCount ? c->wrongCount : wordsTaken(*c));
+    (this->*c->run)(l);
   }
 
   // ---- Arguments -----------------------------------------------------------
 
-  static void arity(const Line& l, size_t least, size_t most) {
-    size_t n = l.words.size() - 1;
-    if (n < least || n > most) {
-      if (least == most)
-        fail(l.words[0] + " takes " + std::to_string(least) + (least == 1 ? " argument" : " arguments"));
-      fail(l.words[0] + " takes " + std::to_string(least) + " to " + std::to_string(most) + " arguments");
-    }
+  static const CommandDef* command(const std::string& name) {
+    for (const CommandDef& c : commands())
+      if (name == c.name) return &c;
+    return nullptr;
   }
+  static std::string wordsTaken(const CommandDef& c) {
+    std::string name = c.name;
+    if (c.least == c.most)
+      return name + " takes " + std::to_string(c.least) + (c.least == 1 ? " argument" : " arguments");
+    return name + " takes " + std::to_string(c.least) + " to " + std::to_string(c.most) + " arguments";
+  }
+
   static int64_t integer(const std::string& w, int64_t least, int64_t most, const char* what) {
     auto v = parseInt(w);
     if (!v || *v < least || *v > most) fail(std::string("bad ") + what + " " + w);
@@ -255,21 +276,17 @@ class Runner {
   // ---- Set-up --------------------------------------------------------------
 
   void dir(const Line& l) {
-    if (l.words.size() < 2) fail("dir takes a path");
-    if (options_.confined) fail("dir is not allowed in a confined run");
     if (run_.started()) fail("dir must come before start");
     run_.setFolder(l.restAfter(0));
   }
 
   void seed(const Line& l) {
-    arity(l, 1, 1);
     auto v = parseInt(l.words[1]);
     if (!v || *v < 0) fail("bad seed " + l.words[1]);
     platform().random.seed(static_cast<uint64_t>(*v));
   }
 
   void rand(const Line& l) {
-    if (l.words.size() < 2) fail("rand takes at least one number");
     std::vector<double> rs;
     for (size_t i = 1; i < l.words.size(); ++i) {
       double r = decimal(l.words[i], "number");
@@ -280,7 +297,6 @@ class Runner {
   }
 
   void failOp(const Line& l) {
-    arity(l, 2, 4);
     auto op = platform::headless::fileOpByName(l.words[1]);
     if (!op) fail("unknown file operation " + l.words[1]);
     int code = static_cast<int>(integer(l.words[2], INT32_MIN, INT32_MAX, "error code"));
@@ -297,8 +313,7 @@ class Runner {
 
   // ---- Running -------------------------------------------------------------
 
-  void start(const Line& l) {
-    arity(l, 0, 0);
+  void start(const Line&) {
     if (run_.started()) fail("the program has already started");
     needFolder();
     run_.start(options_.sound, [this](const std::string& verb, const std::string& arg) {
@@ -309,8 +324,15 @@ class Runner {
     watch_ = std::make_unique<Watch>(run_.program());
   }
 
+  // The scenarios' common opening, as the same lines would run it.
+  void menu(const Line& l) {
+    start(l);
+    run_.toMenu([this] {
+      if (checkEach_) report(watch_->check());
+    });
+  }
+
   void frame(const Line& l) {
-    arity(l, 0, 1);
     needProgram();
     int64_t n = l.words.size() > 1 ? integer(l.words[1], 0, INT64_MAX / 2000, "frame count") : 1;
     for (int64_t i = 0; i < n && run_.frame(); ++i) {
@@ -318,7 +340,6 @@ class Runner {
   }
 
   void advance(const Line& l) {
-    arity(l, 1, 1);
     needProgram();
     double ms = decimal(l.words[1], "time");
     if (ms < 0 || ms > 1e12) fail("bad time " + l.words[1]);
@@ -326,7 +347,6 @@ class Runner {
   }
 
   void until(const Line& l) {
-    arity(l, 1, 2);
     needProgram();
     const std::string& cond = l.words[1];
     size_t eq = cond.find('=');
@@ -344,7 +364,6 @@ class Runner {
   }
 
   void call(const Line& l) {
-    arity(l, 1, 2);
     needProgram();
     std::string arg = l.words.size() > 2 ? l.words[2] : "";
     if (!arg.empty()) decimal(arg, "argument");
@@ -359,7 +378,6 @@ class Runner {
   }
 
   int keyArg(const Line& l) {
-    arity(l, 1, 2);
     needProgram();
     auto vk = keyCodeByName(l.words[1]);
     if (!vk) fail("unknown key " + l.words[1]);
@@ -394,7 +412,6 @@ class Runner {
     typeText(l.restAfter(0));
   }
   void blank(const Line& l) {
-    arity(l, 0, 1);
     needProgram();
     int64_t n = l.words.size() > 1 ? integer(l.words[1], 0, 1000, "count") : 1;
     typeText(std::string(static_cast<size_t>(n), ' '));
@@ -404,8 +421,7 @@ class Runner {
     double x, y;
     bool right;
   };
-  Point pointArg(const Line& l, bool buttons) {
-    arity(l, 2, buttons ? 3 : 2);
+  Point pointArg(const Line& l) {
     needProgram();
     Point p{decimal(l.words[1], "x"), decimal(l.words[2], "y"), false};
     if (l.words.size() > 3) {
@@ -415,7 +431,7 @@ class Runner {
     return p;
   }
   void mousemove(const Line& l) {
-    Point p = pointArg(l, false);
+    Point p = pointArg(l);
     post(platform::WM_MOUSEMOVE, 0, p.x, p.y);
   }
   void button(const Point& p, bool down) {
@@ -423,31 +439,28 @@ class Runner {
                          : (down ? platform::WM_LBUTTONDOWN : platform::WM_LBUTTONUP);
     post(m, 0, p.x, p.y);
   }
-  void mousedown(const Line& l) { button(pointArg(l, true), true); }
-  void mouseup(const Line& l) { button(pointArg(l, true), false); }
+  void mousedown(const Line& l) { button(pointArg(l), true); }
+  void mouseup(const Line& l) { button(pointArg(l), false); }
   void click(const Line& l) {
-    Point p = pointArg(l, true);
+    Point p = pointArg(l);
     post(platform::WM_MOUSEMOVE, 0, p.x, p.y);
     if (!program().terminated()) button(p, true);
     if (!program().terminated()) button(p, false);
   }
 
-  void close(const Line& l) {
-    arity(l, 0, 0);
+  void close(const Line&) {
     needProgram();
     program().requestClose();
     if (checkEach_) report(watch_->check());
   }
 
-  void focusOut(const Line& l) {
-    arity(l, 0, 0);
+  void focusOut(const Line&) {
     needProgram();
     program().focusLost();
     if (checkEach_) report(watch_->check());
   }
 
-  void signal(const Line& l) {
-    arity(l, 0, 0);
+  void signal(const Line&) {
     needProgram();
     program().endNow();
   }
@@ -484,7 +497,6 @@ class Runner {
   }
 
   void get(const Line& l) {
-    arity(l, 1, 1);
     needProgram();
     out_ << l.words[1] << '=' << valueOf(l.words[1]) << '\n';
   }
@@ -492,7 +504,6 @@ class Runner {
   // Only what `get` would then print back: a name that `get` reads from
   // elsewhere (a clip's property, a path) is refused rather than shadowed.
   void set(const Line& l) {
-    if (l.words.size() < 2) fail("set takes NAME VALUE");
     needProgram();
     const std::string& name = l.words[1];
     std::string ignored, why;
@@ -504,7 +515,6 @@ class Runner {
   }
 
   void pit(const Line& l) {
-    arity(l, 3, 3);
     needProgram();
     int p = static_cast<int>(integer(l.words[1], 0, movie::kPitCount - 1, "pit"));
     int row = static_cast<int>(integer(l.words[2], 0, movie::kRows - 1, "row"));
@@ -531,8 +541,7 @@ class Runner {
     return sym.size() > 1 ? sym[1] : '?';
   }
 
-  void pits(const Line& l) {
-    arity(l, 0, 0);
+  void pits(const Line&) {
     needProgram();
     for (int row = 0; row < movie::kRows; ++row) {
       std::string line = row < 10 ? "0" : "";
@@ -552,8 +561,7 @@ class Runner {
     return s.str();
   }
 
-  void clips(const Line& l) {
-    arity(l, 0, 0);
+  void clips(const Line&) {
     needProgram();
     for (const auto& [depth, ref] : player().root().get()->children) {
       const rt::Clip* c = ref.get();
@@ -562,7 +570,6 @@ class Runner {
   }
 
   void clip(const Line& l) {
-    arity(l, 1, 1);
     needProgram();
     rt::ClipRef c = findClip(l.words[1]);
     if (c)
@@ -571,8 +578,7 @@ class Runner {
       out_ << l.words[1] << " none\n";
   }
 
-  void hostStrings(const Line& l) {
-    arity(l, 0, 0);
+  void hostStrings(const Line&) {
     needProgram();
     const host::HostStrings& h = host::Inside(program()).form;
     out_ << "ScoreFilePath=" << h.ScoreFilePath << '\n'
@@ -581,8 +587,7 @@ class Runner {
          << "ScoreText=" << hostText(h.ScoreText) << '\n';
   }
 
-  void file(const Line& l) {
-    arity(l, 0, 0);
+  void file(const Line&) {
     if (!run_.started()) needFolder();
     std::string path = run_.scoreFilePath();
     std::error_code ec;
@@ -601,15 +606,12 @@ class Runner {
     out_ << "file " << bytes.size() << '\n' << escapeUnits(h.ScoreText) << '\n';
   }
 
-  void time(const Line& l) {
-    arity(l, 0, 0);
+  void time(const Line&) {
     double t = run_.started() ? player().getTimer() : std::floor(platform().clock.nowMs());
     out_ << "time=" << rt::formatNumber(t) << '\n';
   }
 
   void shot(const Line& l) {
-    if (options_.confined) fail("shot is not allowed in a confined run");
-    if (l.words.size() < 2) fail("shot takes a path");
     needProgram();
     // One renderer for the run: its pictures are drawn once, and an unchanged
     // stage keeps the image it has.
@@ -622,14 +624,18 @@ class Runner {
   // The window's image at another density, drawn at that density as the
   // window draws it (the spare column included).
   void shotAt(const Line& l) {
-    if (options_.confined) fail("shotat is not allowed in a confined run");
-    if (l.words.size() < 3) fail("shotat takes a scale and a path");
     needProgram();
     double scale = decimal(l.words[1], "scale");
     if (!(scale >= 0.25 && scale <= 16)) fail("the scale must be from 0.25 to 16");
     auto& r = scaledRenderers_[scale];
     if (!r) r = std::make_unique<render::Renderer>(scale);
-    r->render(player());
+    // Above scale 2 a frame with pictures not drawn yet is put off: draw them
+    // and the frame, as the window's next pauses and frame do.
+    if (!r->render(player())) {
+      while (r->prepare(50)) {
+      }
+      r->render(player());
+    }
     std::string path = l.restAfter(1);
     if (!r->writePng(path)) fail("cannot write " + path);
   }
@@ -646,8 +652,7 @@ class Runner {
     }
   }
 
-  void check(const Line& l) {
-    arity(l, 0, 0);
+  void check(const Line&) {
     needProgram();
     std::vector<std::string> broken = watch_->check();
     if (broken.empty()) out_ << "check ok\n";
@@ -655,13 +660,11 @@ class Runner {
   }
 
   void checkEach(const Line& l) {
-    arity(l, 1, 1);
     if (l.words[1] != "on" && l.words[1] != "off") fail("checkeach takes on or off");
     checkEach_ = l.words[1] == "on";
   }
 
-  void fonts(const Line& l) {
-    arity(l, 0, 0);
+  void fonts(const Line&) {
     assets::checkFonts();
     for (auto [role, name] :
          {std::pair{rt::FontRole::Display, "display"}, std::pair{rt::FontRole::Table, "table"},
@@ -671,8 +674,7 @@ class Runner {
     }
   }
 
-  void clock(const Line& l) {
-    arity(l, 0, 0);
+  void clock(const Line&) {
     out_ << "clock frame=" << platform().clock.frame() << " ms=" << rt::formatNumber(platform().clock.nowMs())
          << '\n';
   }
@@ -692,6 +694,17 @@ class Runner {
   std::unique_ptr<render::Renderer> renderer_;
   std::map<double, std::unique_ptr<render::Renderer>> scaledRenderers_;
 };
+
+std::string commandList(bool extensions) {
+  std::string out;
+  for (const CommandDef& c : Runner::commands()) {
+    if (((c.flags & kExtension) != 0) != extensions) continue;
+    std::string usage = std::string(c.name) + (*c.words ? " " : "") + c.words;
+    usage.resize(std::max<size_t>(usage.size() + 2, 28), ' ');
+    out += usage + c.help + '\n';
+  }
+  return out;
+}
 
 int runScenario(std::istream& in, std::ostream& out, std::ostream& err, const RunOptions& options) {
   Runner r(out, err, options);

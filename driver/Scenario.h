@@ -1,8 +1,8 @@
 #pragma once
 // The scenario driver: runs the whole program on the headless platform from a
 // scenario, one command a line, and prints what the scenario asks to see and
-// what the program does. The commands are listed in driver/Scenario.cpp and in
-// docs/driver.md.
+// what the program does. The commands are listed in driver/Runner.cpp's table
+// and in docs/driver.md.
 
 #include <cstdint>
 #include <functional>
@@ -39,6 +39,11 @@ struct RunOptions {
   platform::SoundDevice* sound = nullptr;
   std::function<void(double ms)> beforeFrame;
 };
+
+// The commands, one a line: the name and the words it takes, then what it
+// does; those of the driver's contract, or the extensions. The usage prints
+// them and docs/driver.md lists them.
+std::string commandList(bool extensions);
 
 // Runs a scenario to its end, to an error or to the program's exit. Returns
 // the exit status: 0, or 2 after an error line.

@@ -40,6 +40,9 @@ void Movie::lightning1() {
   setSlot(Step::Explode);
 }
 
+// Sets each block of a full row off; the block then runs its own frames (the
+// k0 to k8 symbols in movie/library.cpp): it waits t frames, bursts with the
+// explosion sound and removes itself.
 void Movie::explode() {
   if (now() < nexttime) return;
   for (int k = 0; k < kPitCount; ++k)

@@ -1,33 +1,41 @@
 #include "host/Application.h"
 
+#include <glib.h>
+#include <glib/gi18n.h>
+
 #include <cstdio>
+#include <utility>
 
 #include "platform/FileErrors.h"
 
 namespace host {
 
-EInOutError::EInOutError(int code) : std::runtime_error(ioErrorText(code)), ErrorCode(code) {}
+EInOutError::EInOutError(int code, std::string detail)
+    : std::runtime_error(ioErrorText(code)), ErrorCode(code), Detail(std::move(detail)) {}
 
 std::string ioErrorText(int code) {
   switch (code) {
     case platform::file_error::kFileNotFound:
-      return "File not found";
+      return _("File not found");
     case platform::file_error::kPathNotFound:
-      return "Invalid filename";
+      return _("Invalid filename");
     case platform::file_error::kTooManyOpenFiles:
-      return "Too many open files";
+      return _("Too many open files");
     case platform::file_error::kAccessDenied:
-      return "File access denied";
+      return _("File access denied");
     case platform::file_error::kShortRead:
-      return "Read beyond end of file";
+      return _("Read beyond end of file");
     case platform::file_error::kShortWrite:
-      return "Disk full";
+      return _("Disk full");
     case platform::file_error::kInvalidNumber:
-      return "Invalid numeric input";
+      return _("Invalid numeric input");
+    case platform::file_error::kInUse:
+      return _("The top ten is in use by another game");
   }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "I/O error %d", code);
-  return buf;
+  gchar* text = g_strdup_printf(_("I/O error %d"), code);
+  std::string out = text;
+  g_free(text);
+  return out;
 }
 
 std::string errorBoxText(const std::string& message) {

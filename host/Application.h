@@ -21,8 +21,10 @@ class TApplication {
 // A failed file operation, with the operating system's error code.
 class EInOutError : public std::runtime_error {
  public:
-  explicit EInOutError(int code);
+  explicit EInOutError(int code, std::string detail = "");
   int ErrorCode;
+  // The path and the system's reason, for standard error; may be empty.
+  std::string Detail;
 };
 
 // "File not found", "Disk full", ... or "I/O error %d".

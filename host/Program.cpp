@@ -9,6 +9,19 @@
 
 namespace host {
 
+namespace {
+
+// The box's text says neither the path nor the system's reason; standard
+// error does.
+std::string withDetail(const std::exception& e) {
+  std::string text = errorBoxText(e.what());
+  if (const auto* io = dynamic_cast<const EInOutError*>(&e); io && !io->Detail.empty())
+    text += " (" + io->Detail + ")";
+  return text;
+}
+
+}  // namespace
+
 Program::Program(platform::Services svc) : svc_(svc), title_(applicationTitle(svc.files.programPath())) {}
 
 Program::~Program() = default;
@@ -64,7 +77,7 @@ void Program::endNow() {
       TCloseAction action = TCloseAction::caHide;
       form_->FormClose(action);
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "bipit: the sound setting was not saved: %s\n", errorBoxText(e.what()).c_str());
+      std::fprintf(stderr, "bipit: the sound setting was not saved: %s\n", withDetail(e).c_str());
     }
   }
   terminated_ = true;
@@ -80,6 +93,7 @@ void Program::handle(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& e) {
+    if (fileErrorObserver && dynamic_cast<const EInOutError*>(&e)) fileErrorObserver(withDetail(e));
     svc_.dialogs.show(title_, errorBoxText(e.what()), platform::DialogIcon::Error);
   }
 }
@@ -111,9 +125,6 @@ void Program::dispatch(const platform::Message& m) {
     case platform::WM_MBUTTONDOWN:
     case platform::WM_MBUTTONUP:
       p.mouseMove(m.x, m.y);
-      break;
-    case platform::WM_CLOSE:
-      form_->Close();
       break;
     default:
       break;

@@ -10,6 +10,7 @@
 
 #include "host/Application.h"
 #include "platform/Display.h"
+#include "platform/Geometry.h"
 #include "platform/Messages.h"
 #include "platform/Platform.h"
 
@@ -25,7 +26,8 @@ namespace host {
 class TForm1;
 
 // The main form's caption, outer corner and client size: the window opens as this.
-inline constexpr platform::WindowSpec kMainForm{"Bipit", 230, 139, 770, 564};
+inline constexpr platform::WindowSpec kMainForm{"Bipit", geometry::kWindowLeft, geometry::kWindowTop,
+                                                geometry::kWindowWidth, geometry::kWindowHeight};
 
 class Program : private TApplication {
  public:
@@ -60,6 +62,9 @@ class Program : private TApplication {
 
   // Sees every command the movie sends, before the host handles it.
   std::function<void(const std::string& verb, const std::string& arg)> commandObserver;
+  // Sees each file error as its box appears: the box's text with the path
+  // and the system's reason, which the box does not show.
+  std::function<void(const std::string& line)> fileErrorObserver;
 
   // The caption of the host's message boxes, from the program file's name.
   const std::string& title() const { return title_; }

@@ -57,6 +57,12 @@ std::u16string plainOf(const Bytes& b) {
   return s;
 }
 
+// A failed operation, with the path and the system's reason as the file
+// system tells them.
+void check(FileSystem& fs, int code) {
+  if (code != 0) throw EInOutError(code, fs.lastFailure());
+}
+
 // An open file that is closed on the way out of a failed operation; that
 // close is not checked, the failure already being reported.
 class File {
@@ -69,26 +75,26 @@ class File {
   }
   static File openExisting(FileSystem& fs, const std::string& path) {
     FileSystem::Handle h = -1;
-    check(fs.openExisting(path, h));
+    check(fs, fs.openExisting(path, h));
     return File(fs, h);
   }
   static File create(FileSystem& fs, const std::string& path) {
     FileSystem::Handle h = -1;
-    check(fs.create(path, h));
+    check(fs, fs.create(path, h));
     return File(fs, h);
   }
   int64_t size() {
     int64_t s = 0;
-    check(fs_.size(h_, s));
+    check(fs_, fs_.size(h_, s));
     return s;
   }
   // Unchecked: the caller takes what arrived before checking.
   [[nodiscard]] int read(Bytes& b) { return fs_.read(h_, b.data(), b.size()); }
-  void write(const Bytes& b) { check(fs_.write(h_, b.data(), b.size())); }
-  void flush() { check(fs_.flush(h_)); }
+  void write(const Bytes& b) { check(fs_, fs_.write(h_, b.data(), b.size())); }
+  void flush() { check(fs_, fs_.flush(h_)); }
   void close() {
     open_ = false;
-    check(fs_.close(h_));
+    check(fs_, fs_.close(h_));
   }
 
  private:
@@ -106,9 +112,11 @@ class Lock {
   ~Lock() {
     if (held_) fs_.unlock(h_);
   }
-  void take(const std::string& path) {
-    check(fs_.lock(path, h_));
-    held_ = true;
+  void take(const std::string& path) { check(fs_, tryTake(path)); }
+  [[nodiscard]] int tryTake(const std::string& path) {
+    const int rc = fs_.lock(path, h_);
+    held_ = rc == 0;
+    return rc;
   }
 
  private:
@@ -127,7 +135,7 @@ std::optional<Bytes> readAtMost(FileSystem& fs, const std::string& path, int64_t
     return std::nullopt;
   }
   Bytes b(size_t(s), 0);
-  check(f.read(b));
+  check(fs, f.read(b));
   f.close();
   return b;
 }
@@ -137,7 +145,7 @@ std::optional<Bytes> readAtMost(FileSystem& fs, const std::string& path, int64_t
 class Replacement {
  public:
   Replacement(FileSystem& fs, const std::string& path) : fs_(fs), path_(path) {
-    check(fs.createTemp(path, temp_, h_));
+    check(fs, fs.createTemp(path, temp_, h_));
     open_ = true;
   }
   Replacement(const Replacement&) = delete;
@@ -146,14 +154,14 @@ class Replacement {
     if (open_) fs_.close(h_);
     if (!temp_.empty()) fs_.remove(temp_);
   }
-  void write(const Bytes& b) { check(fs_.write(h_, b.data(), b.size())); }
+  void write(const Bytes& b) { check(fs_, fs_.write(h_, b.data(), b.size())); }
   void commit() {
-    check(fs_.flush(h_));
+    check(fs_, fs_.flush(h_));
     open_ = false;
-    check(fs_.close(h_));
-    check(fs_.rename(temp_, path_));
+    check(fs_, fs_.close(h_));
+    check(fs_, fs_.rename(temp_, path_));
     temp_.clear();
-    check(fs_.syncFolder(path_));
+    check(fs_, fs_.syncFolder(path_));
   }
 
  private:
@@ -179,7 +187,7 @@ void replace(FileSystem& fs, const std::string& path, const Bytes& b, const Made
 // halfway costs nothing: the next load finds the table cut and the journal.
 void writeInPlace(FileSystem& fs, const std::string& path, const Bytes& b, const Made& made) {
   std::string journal;
-  check(fs.journalPath(path, journal, true));
+  check(fs, fs.journalPath(path, journal, true));
   if (!journal.empty()) replace(fs, journal, path + '\0' + b);
   File f = File::create(fs, path);
   if (made) made();
@@ -197,10 +205,9 @@ void store(FileSystem& fs, const std::string& path, const Bytes& b, const Made& 
     writeInPlace(fs, path, b, made);
 }
 
-// Splits the unscrambled ScoreText into the names, the scores and the flag;
-// false when it has not the shape of a table.
-bool parse(HostStrings& h) {
-  h.ScrambleScoreText();
+// Splits the plain ScoreText into the names, the scores and the flag; false
+// when it has not the shape of a table.
+bool parsePlain(HostStrings& h) {
   h.TopNamesText.clear();
   h.TopScoresText.clear();
   for (int entry = 0; entry < 10; ++entry) {
@@ -214,6 +221,12 @@ bool parse(HostStrings& h) {
   h.TopNamesText.pop_back();
   h.TopScoresText.pop_back();
   return h.ScoreText.size() == 1;
+}
+
+// As parsePlain, for a ScoreText as the file holds it.
+bool parse(HostStrings& h) {
+  h.ScrambleScoreText();
+  return parsePlain(h);
 }
 
 // Takes in a file's scrambled content when it is a table of valid size.
@@ -235,14 +248,35 @@ void writeDefault(FileSystem& fs, HostStrings& h, const std::string& path) {
   h.stored.bytes = toBytes(h.ScoreText);
 }
 
+// A journal that cannot be read would block every start: it is set aside
+// under a name of its own, for whoever wants it back by hand, and reported
+// once.
+EInOutError setAside(FileSystem& fs, const std::string& journal, const EInOutError& why) {
+  // Never over one set aside before: each may hold a table someone wants.
+  std::string aside = journal + ".unreadable";
+  for (int n = 1; fs.isFile(aside) && n < 100; ++n) aside = journal + ".unreadable." + std::to_string(n);
+  const bool moved = fs.rename(journal, aside) == 0 || fs.remove(journal) == 0;
+  std::string detail = why.Detail.empty() ? journal : why.Detail;
+  detail += moved ? "; the journal is set aside as " + aside : "; the journal cannot be set aside";
+  return EInOutError(why.ErrorCode, detail);
+}
+
 // A table cut by a crash while it was written in place comes back from its
 // journal. A journal beside a whole table is left from a write that ended, or
 // that never began; either way the table stands.
-bool restoreFromJournal(FileSystem& fs, HostStrings& h, const std::string& path, bool tableWhole) {
+bool restoreFromJournal(FileSystem& fs, HostStrings& h, const std::string& path, bool tableWhole,
+                        std::optional<EInOutError>& notice) {
   std::string journal;
   if (fs.journalPath(path, journal, false) != 0 || journal.empty() || !fs.isFile(journal)) return false;
   std::optional<Bytes> j;
-  if (!tableWhole) j = readAtMost(fs, journal, kMaxJournal);
+  if (!tableWhole) {
+    try {
+      j = readAtMost(fs, journal, kMaxJournal);
+    } catch (const EInOutError& e) {
+      notice = setAside(fs, journal, e);
+      return false;
+    }
+  }
   // The journal's name stands for the table's path; the path in it is for people.
   size_t head = j ? j->find('\0') : std::string::npos;
   HostStrings saved;
@@ -255,10 +289,41 @@ bool restoreFromJournal(FileSystem& fs, HostStrings& h, const std::string& path,
   f.write(b);
   f.flush();
   f.close();
-  check(fs.remove(journal));
+  check(fs, fs.remove(journal));
   h.ScoreText = fromBytes(b, b.size() / 2);
   h.stored.bytes = b;
   return parse(h);
+}
+
+// What killed saves left beside the table and its journal; nobody else
+// writes them while the lock is held.
+void removeLeftTemps(FileSystem& fs, const std::string& path) {
+  std::string journal;
+  if (fs.journalPath(path, journal, false) != 0) journal.clear();
+  for (const std::string& of : {path, journal})
+    if (!of.empty())
+      for (const std::string& temp : fs.leftTemps(of)) fs.remove(temp);
+}
+
+// The table while another game holds its lock: read as it stands (a
+// replacement is whole at every moment), never written; the default where
+// it is no table. The game plays on, and says why nothing is saved.
+EInOutError loadInUse(FileSystem& fs, HostStrings& h, const std::string& path) {
+  EInOutError busy(platform::file_error::kInUse, fs.lastFailure());
+  std::optional<Bytes> now;
+  try {
+    now = readAtMost(fs, path, kMaxSize);
+  } catch (const EInOutError&) {
+    // Shown as the default: the table in use is what the player is told.
+  }
+  if (now && accept(h, *now)) {
+    h.stored.bytes = *now;
+    return busy;
+  }
+  h.ScoreText = kDefaultScoreText;
+  h.ScrambleScoreText();
+  parse(h);
+  return busy;
 }
 
 // The score file's entry: a file, a link to a file, or nothing. A link to
@@ -266,14 +331,18 @@ bool restoreFromJournal(FileSystem& fs, HostStrings& h, const std::string& path,
 // written through it.
 Entry resolve(FileSystem& fs, HostStrings& h) {
   Entry e = fs.entry(h.ScoreFilePath, h.stored.target);
-  if (e == Entry::Other) throw EInOutError(platform::file_error::kAccessDenied);
+  if (e == Entry::Other)
+    throw EInOutError(platform::file_error::kAccessDenied,
+                      h.ScoreFilePath + ": neither a file nor a link to one");
   return e;
 }
 
 // A link is the player's way to keep the table elsewhere; one that leads to
 // no table is no such choice, and nothing is written through it.
-void refuseLinkToNoTable(Entry e, bool table) {
-  if (e == Entry::LinkToFile && !table) throw EInOutError(platform::file_error::kAccessDenied);
+void refuseLinkToNoTable(Entry e, const std::string& target, bool table) {
+  if (e == Entry::LinkToFile && !table)
+    throw EInOutError(platform::file_error::kAccessDenied,
+                      target + ": a link leads here, and it is no table");
 }
 
 struct Row {
@@ -289,8 +358,7 @@ struct Table {
 std::optional<Table> tableOf(const std::u16string& plain) {
   HostStrings h;
   h.ScoreText = plain;
-  h.ScrambleScoreText();  // parse unscrambles
-  if (!parse(h)) return std::nullopt;
+  if (!parsePlain(h)) return std::nullopt;
   Table t{{}, h.ScoreText};
   size_t n = 0, s = 0;
   for (int r = 0; r < 10; ++r) {
@@ -367,15 +435,19 @@ TopTen joined(const Table& t) {
 void HostStrings::ScrambleScoreText() { scramble(ScoreText); }
 
 std::string scoreFilePath(const std::string& programPath) {
-  return programPath.substr(0, programPath.find_last_of('/') + 1) + "bipit.top";
+  return programPath.substr(0, programPath.find_last_of('/') + 1) + platform::kScoreFileName;
 }
 
-void loadScoreFile(FileSystem& fs, HostStrings& h) {
+std::optional<EInOutError> loadScoreFile(FileSystem& fs, HostStrings& h) {
   Entry e = resolve(fs, h);
   const std::string& path = h.stored.target;
   Lock lock(fs);
+  std::optional<EInOutError> notice;
   if (e != Entry::Absent) {
-    lock.take(path);
+    const int locked = lock.tryTake(path);
+    if (locked == platform::file_error::kInUse) return loadInUse(fs, h, path);
+    check(fs, locked);
+    removeLeftTemps(fs, path);
     File f = File::openExisting(fs, path);
     int64_t s = f.size();
     if (s < kMinSize || s > kMaxSize || s % 2 != 0) {
@@ -386,19 +458,20 @@ void loadScoreFile(FileSystem& fs, HostStrings& h) {
       Bytes b(size_t(s), 0);
       int rc = f.read(b);
       h.ScoreText = fromBytes(b, b.size() / 2);
-      check(rc);
+      check(fs, rc);
       f.close();
       if (parse(h)) {
         h.stored.bytes = b;
-        restoreFromJournal(fs, h, path, true);
-        return;
+        restoreFromJournal(fs, h, path, true, notice);
+        return notice;
       }
     }
-    if (restoreFromJournal(fs, h, path, false)) return;
-    refuseLinkToNoTable(e, false);
+    if (restoreFromJournal(fs, h, path, false, notice)) return notice;
+    refuseLinkToNoTable(e, path, false);
   }
   writeDefault(fs, h, path);
   parse(h);
+  return notice;
 }
 
 std::optional<TopTen> saveTopTen(FileSystem& fs, HostStrings& h, const std::u16string& table) {
@@ -411,7 +484,7 @@ std::optional<TopTen> saveTopTen(FileSystem& fs, HostStrings& h, const std::u16s
     lock.take(path);
     std::optional<Bytes> now = readAtMost(fs, path, kMaxSize);
     std::optional<Table> stored = now ? tableOf(plainOf(*now)) : std::nullopt;
-    refuseLinkToNoTable(e, stored.has_value());
+    refuseLinkToNoTable(e, path, stored.has_value());
     if (now && !h.stored.bytes.empty() && *now != h.stored.bytes) {
       std::optional<Table> mine = tableOf(table);
       if (stored && mine) {
@@ -438,19 +511,21 @@ void rewriteSoundFlag(FileSystem& fs, HostStrings& h, const std::u16string& flag
   int64_t s = f.size();
   // Larger than any table: not ours to rewrite, and not to be read whole.
   if (s > kMaxSize) {
-    refuseLinkToNoTable(e, false);
+    refuseLinkToNoTable(e, path, false);
     f.close();
     return;
   }
   Bytes b(size_t(s), 0);
-  check(f.read(b));
-  refuseLinkToNoTable(e, tableOf(plainOf(b)).has_value());
-  h.ScoreText = fromBytes(b, b.size() / 2);
-  h.ScrambleScoreText();
-  if (h.ScoreText.empty()) {
+  check(fs, f.read(b));
+  const bool table = tableOf(plainOf(b)).has_value();
+  refuseLinkToNoTable(e, path, table);
+  // Whatever replaced the table during the run is not ours to change.
+  if (!table) {
     f.close();
     return;
   }
+  h.ScoreText = fromBytes(b, b.size() / 2);
+  h.ScrambleScoreText();
   h.ScoreText.pop_back();
   h.ScoreText += flag;
   h.ScrambleScoreText();

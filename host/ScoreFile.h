@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "host/Application.h"
 #include "platform/Platform.h"
 
 namespace host {
@@ -43,12 +44,16 @@ std::string scoreFilePath(const std::string& programPath);
 
 // Fills TopNamesText, TopScoresText and ScoreText (the flag) from the file,
 // writing the default table first when the file is missing or not accepted.
-void loadScoreFile(platform::FileSystem& fs, HostStrings& h);
+// Removes what killed saves left behind. What is to be told once the game
+// plays comes back: the table in use by another game (read, not written), or
+// a journal that could not be read and was set aside.
+std::optional<EInOutError> loadScoreFile(platform::FileSystem& fs, HostStrings& h);
 // Makes the movie's table text the whole content of the file. When another
 // program saved meanwhile, the ten best rows of both tables are stored
 // instead, and returned so that the movie can show them.
 std::optional<TopTen> saveTopTen(platform::FileSystem& fs, HostStrings& h, const std::u16string& table);
-// Puts `flag` in place of the last code unit of the file's plain text.
+// Puts `flag` in place of the last code unit of the file's plain text; a
+// file that is no table is left alone.
 void rewriteSoundFlag(platform::FileSystem& fs, HostStrings& h, const std::u16string& flag);
 
 }  // namespace host

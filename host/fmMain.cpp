@@ -1,5 +1,7 @@
 #include "host/fmMain.h"
 
+#include <optional>
+
 #include "host/Utf.h"
 #include "platform/VirtualKeys.h"
 
@@ -10,8 +12,10 @@ TForm1::TForm1(TApplication& app, platform::Services svc) : bipit(svc), app_(app
 void TForm1::FormShow() {
   // The path is built from the folder as it would be from the program file.
   ScoreFilePath = scoreFilePath(svc_.files.scoreFolder());
-  loadScoreFile(svc_.files, *this);
+  const std::optional<EInOutError> notice = loadScoreFile(svc_.files, *this);
   bipit.Play();
+  // Told once the game plays: it plays on without the table.
+  if (notice) throw *notice;
 }
 
 void TForm1::FormClose(TCloseAction& /*Action*/) {
@@ -48,7 +52,7 @@ void TForm1::ApplicationEvents1Message(const platform::Message& Msg, bool& Handl
 void TForm1::Close() {
   TCloseAction action = TCloseAction::caHide;
   FormClose(action);
-  if (action != TCloseAction::caNone) app_.Terminate();
+  app_.Terminate();
 }
 
 }  // namespace host

@@ -11,8 +11,10 @@
 
 namespace host {
 
-// What FormClose may do with the window: keep it, or let the program end.
-enum class TCloseAction { caNone, caHide };
+// What becomes of the window once FormClose has run. The main form's close
+// always lets the program end; FormClose keeps the action as it is given,
+// and a failure in it throws instead, which keeps the window open.
+enum class TCloseAction { caHide };
 
 class TForm1 : public HostStrings {
  public:
@@ -24,6 +26,9 @@ class TForm1 : public HostStrings {
   void FormShow();
   // Stores a sound setting changed during the run.
   void FormClose(TCloseAction& Action);
+  // Refuses every size the window is asked to take, as the form is designed.
+  // The shell's window (app/) never asks: it keeps the stage's shape by
+  // scaling it. So only the form's tests call this.
   void FormCanResize(int& NewWidth, int& NewHeight, bool& Resize);
   void bipitFSCommand(const std::u16string& command, const std::u16string& args);
   // Marks as handled, so that nobody sees them, Tab key-downs and right-button presses.

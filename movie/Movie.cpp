@@ -29,16 +29,8 @@ Movie::Movie(rt::Player& p)
 namespace {
 
 constexpr Movie::StepEntry kSteps[] = {
-    {Step::NewFigs, "newFigs", &Movie::newFigs},
-    {Step::DownFigs, "downFigs", &Movie::downFigs},
-    {Step::WaitForAction, "waitForAction", &Movie::waitForAction},
-    {Step::Lightning1, "lightning1", &Movie::lightning1},
-    {Step::Explode, "explode", &Movie::explode},
-    {Step::RemoveLayers, "removeLayers", &Movie::removeLayers},
-    {Step::UpdateScore, "updateScore", &Movie::updateScore},
-    {Step::DropHeader, "dropHeader", &Movie::dropHeader},
-    {Step::Wait, "wait", &Movie::wait},
-    {Step::ReclEvent, "reclEvent", &Movie::reclEvent},
+#define MOVIE_STEP(S, routine) {Step::S, #routine, &Movie::routine},
+#include "movie/RoutineList.h"
 };
 
 constexpr bool inStepOrder() {
@@ -70,46 +62,30 @@ void Movie::clearSlot() { gameact().clear(rt::Event::EnterFrame); }
 
 namespace {
 
-using Routine = void (*)(Movie&, double);
+using Routine = std::function<void(Movie&, double)>;
 
-// Every routine a scenario may call by name, with its optional argument: the
-// steps by the names of the step table, and these.
-constexpr std::pair<const char*, Routine> kRoutines[] = {
-    {"startGame", [](Movie& m, double a) { m.startGame(a); }},
-    {"paintFigs", [](Movie& m, double) { m.paintFigs(); }},
-    {"wipeFigs", [](Movie& m, double) { m.wipeFigs(); }},
-    {"moveLeft", [](Movie& m, double) { m.moveLeft(); }},
-    {"moveRight", [](Movie& m, double) { m.moveRight(); }},
-    {"rotateFigs", [](Movie& m, double) { m.rotateFigs(); }},
-    {"isDown", [](Movie& m, double) { m.isDown(); }},
-    {"downOrWaitAction", [](Movie& m, double a) { m.downOrWaitAction(a); }},
-    {"dropFigs", [](Movie& m, double) { m.dropFigs(); }},
-    {"isLayer", [](Movie& m, double) { m.isLayer(); }},
-    {"keyDown", [](Movie& m, double) { m.keyDown(); }},
-    {"keyUp", [](Movie& m, double) { m.keyUp(); }},
-    {"togglePause", [](Movie& m, double) { m.togglePause(); }},
-    {"toggleSound", [](Movie& m, double) { m.toggleSound(); }},
-    {"exitApp", [](Movie& m, double) { m.exitApp(); }},
-    {"menuorOver", [](Movie& m, double) { m.menuorOver(); }},
-    {"showHelp", [](Movie& m, double) { m.showHelp(); }},
-    {"returnHelp", [](Movie& m, double) { m.returnHelp(); }},
-    {"showEnterName", [](Movie& m, double) { m.showEnterName(); }},
-    {"enterNameKeyUp", [](Movie& m, double a) { m.enterNameKeyUp(static_cast<int>(a)); }},
-    {"showTopTen", [](Movie& m, double) { m.showTopTen(); }},
-    {"spl", [](Movie& m, double) { m.spl(); }},
-    {"reclama", [](Movie& m, double) { m.reclama(); }},
-    {"pressFunc0", [](Movie& m, double) { m.pressFunc(0); }},
-    {"pressFunc1", [](Movie& m, double) { m.pressFunc(1); }},
-    {"pressFunc2", [](Movie& m, double) { m.pressFunc(2); }},
-    {"pressFunc3", [](Movie& m, double) { m.pressFunc(3); }},
-    {"playAgain", [](Movie& m, double) { m.playAgain(); }},
-};
+// Every routine a scenario may call by name besides the steps, with its
+// optional argument.
+const std::vector<std::pair<std::string, Routine>>& routines() {
+  static const std::vector<std::pair<std::string, Routine>> table = [] {
+    std::vector<std::pair<std::string, Routine>> t;
+#define MOVIE_CALL(result, routine) t.emplace_back(#routine, [](Movie& m, double) { m.routine(); });
+#define MOVIE_CALL_ARG(routine, type, arg) \
+  t.emplace_back(#routine, [](Movie& m, double a) { m.routine(static_cast<type>(a)); });
+#define MOVIE_CALL_EACH(routine, count) \
+  for (int i = 0; i < (count); ++i)     \
+    t.emplace_back(#routine + std::to_string(i), [i](Movie& m, double) { m.routine(i); });
+#include "movie/RoutineList.h"
+    return t;
+  }();
+  return table;
+}
 
-// The routine a name calls: a step's, or one of kRoutines; empty for none.
+// The routine a name calls: a step's, or one of routines(); empty for none.
 std::function<void(Movie&, double)> routineNamed(const std::string& name) {
   for (const Movie::StepEntry& e : kSteps)
     if (name == e.name) return [routine = e.routine](Movie& m, double) { (m.*routine)(); };
-  for (const auto& [n, fn] : kRoutines)
+  for (const auto& [n, fn] : routines())
     if (name == n) return fn;
   return {};
 }
@@ -119,7 +95,7 @@ std::function<void(Movie&, double)> routineNamed(const std::string& name) {
 std::vector<std::string> Movie::routineNames() {
   std::vector<std::string> names;
   for (const StepEntry& e : kSteps) names.emplace_back(e.name);
-  for (const auto& [n, fn] : kRoutines) names.emplace_back(n);
+  for (const auto& [n, fn] : routines()) names.push_back(n);
   return names;
 }
 

@@ -9,7 +9,17 @@
 namespace movie {
 
 void Movie::defineLibrary() {
-  // Blocks: at rest on frame 1; sent to frame 3 they wait `t` frames, burst and go.
+  defineAnimations();
+  defineListeners();
+  defineGameScreen();
+  defineMainTimeline();
+  definePanels();
+}
+
+// The clips that play once and go: blocks, digits and the bolt.
+void Movie::defineAnimations() {
+  // Blocks: at rest on frame 1; sent to frame 3 they wait `t` frames, burst and go
+  // (explode() in game/clear.cpp sends them there).
   for (int c = 0; c < 9; ++c) {
     rt::Symbol& s = library.define(rt::numbered("k", c));
     s.frames.push_back(still(assets::blockPic(c, 1)));
@@ -44,7 +54,10 @@ void Movie::defineLibrary() {
   rt::Symbol& bolt = library.define("lightning");
   for (int f = 1; f <= 7; ++f) bolt.frames.push_back(shows(assets::lightningPic(f)));
   bolt.frames.push_back(removesItself());
+}
 
+// The controller, whose slot holds the step, and the key listeners.
+void Movie::defineListeners() {
   library.define("gameact").frames.resize(1);
 
   rt::Symbol& keyup = library.define("keyupact");
@@ -60,7 +73,9 @@ void Movie::defineLibrary() {
                                    player.updateAfterEvent();
                                  }});
   };
+}
 
+void Movie::defineGameScreen() {
   // The game screen: what the main timeline places by itself.
   auto picture = [this](const char* name, rt::PictureId pic) {
     library.define(name).frames.push_back(shows(pic));
@@ -98,8 +113,10 @@ void Movie::defineLibrary() {
   emblem.onLoad = [this](ClipRef self) {
     self.on(rt::Event::Release, {"", [this](ClipRef) { emblemRelease(); }});
   };
+}
 
-  // The main timeline's six frames.
+void Movie::defineMainTimeline() {
+  // Six frames.
   rt::Symbol& main = library.define("_root");
   main.frames.resize(6);
   main.frames[0].script = [this](ClipRef) { frame1Script(); };
@@ -120,8 +137,6 @@ void Movie::defineLibrary() {
   main.frames[5].clearPlaced = true;
   main.frames[5].place = {{"background", "", 1, 0, 0}};
   main.frames[5].script = [](ClipRef self) { self.stop(); };
-
-  definePanels();
 }
 
 }  // namespace movie

@@ -9,6 +9,6 @@ void Movie::playSound(assets::SoundId s) {
   if (truthy(sound())) soundObject(s).start();
 }
 
-void Movie::bindSound(assets::SoundId s) { soundObject(s).attachSound(assets::soundInfo(s).linkage); }
+void Movie::bindSound(assets::SoundId s) { soundObject(s).attachSound(assets::soundRecording(s)); }
 
 }  // namespace movie

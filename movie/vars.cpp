@@ -48,6 +48,24 @@ std::string shapeText(const Shape& s) {
   return out;
 }
 
+// How `get` writes each kind of read-only list.
+template <size_t N>
+std::string listText(const Movie&, const std::array<Num, N>& list) {
+  return joinNums(list);
+}
+std::string listText(const Movie&, const std::vector<int>& list) { return joinInts(list); }
+std::string listText(const Movie&, const std::vector<std::string>& list) { return joinTexts(list); }
+std::string listText(const Movie&, const std::vector<Value>& list) { return joinTexts(list); }
+// Both pits' rows, the left pit's first.
+std::string listText(const Movie&, const std::array<std::array<Num, kRows>, kPitCount>& rows) {
+  return joinNums(rows[0]) + "," + joinNums(rows[1]);
+}
+// A pit's shape, like its kind, is unset until the first spawn.
+std::string listText(const Movie& m, const std::array<Shape, 2>& figs) {
+  auto one = [&](int k) { return m.mffn[k].isSet() ? shapeText(figs[k]) : std::string(); };
+  return one(0) + "," + one(1);
+}
+
 struct Var {
   std::function<std::string(const Movie&)> get;
   // Empty: read only. Returns why the text was refused, or nothing.
@@ -125,8 +143,9 @@ std::map<std::string, Var> makeVariables() {
                  return std::string();
                }});
   };
-  auto list = [&add](const char* name, auto Movie::*arr) {
-    add(name, {[arr](const Movie& m) { return joinNums(m.*arr); }, {}});
+  // A read-only list, as listText writes it.
+  auto list = [&add](const char* name, auto Movie::*l) {
+    add(name, {[l](const Movie& m) { return listText(m, m.*l); }, {}});
   };
   auto piece = [&add](const char* name, std::array<Num, 2> Movie::*arr, int least, int most) {
     add(name, {[arr](const Movie& m) { return joinNums(m.*arr); },
@@ -134,80 +153,13 @@ std::map<std::string, Var> makeVariables() {
                  return setPieceList(m, arr, t, least, most);
                }});
   };
-  // In the order of the members, chapter by chapter (movie/Movie.h).
-  value("topnames1", &Movie::topnames1);
-  value("topscores1", &Movie::topscores1);
-
-  num("menust", &Movie::menust);
-  num("gamest", &Movie::gamest);
-  num("gamestate", &Movie::gamestate);
-  num("ispaused", &Movie::ispaused);
-  num("controlenabled", &Movie::controlenabled);
-  num("nexttime", &Movie::nexttime);
-
-  num("kv", &Movie::kv);
-  num("xx", &Movie::xx);
-  num("yy", &Movie::yy);
-  list("pitx", &Movie::pitx);
-  list("pity", &Movie::pity);
-  num("depth0", &Movie::depth0);
-  num("depth1", &Movie::depth1);
-  num("depth2", &Movie::depth2);
-  num("depth3", &Movie::depth3);
-  num("depth4", &Movie::depth4);
-  num("depth5", &Movie::depth5);
-  list("dp", &Movie::dp);
-  piece("mffn", &Movie::mffn, 0, 8);
-  piece("ffn", &Movie::ffn, 0, 3);
-  // A pit's shape, like its kind, is unset until the first spawn.
-  auto figsText = [](const Movie& m, int k) {
-    return m.mffn[k].isSet() ? shapeText(m.figs[k]) : std::string();
-  };
-  add("figs", {[figsText](const Movie& m) { return figsText(m, 0) + "," + figsText(m, 1); }, {}});
-  piece("figsx", &Movie::figsx, -1, 11);
-  piece("figsy", &Movie::figsy, 0, 23);
-  piece("colors", &Movie::colors, 0, 8);
-
-  num("numact", &Movie::numact);
-
-  add("layers", {[](const Movie& m) { return joinNums(m.layers[0]) + "," + joinNums(m.layers[1]); }, {}});
-  list("numlayers", &Movie::numlayers);
-  num("scoreupdated", &Movie::scoreupdated);
-
-  num("speed0", &Movie::speed0);
-  num("speed", &Movie::speed);
-  num("timestep", &Movie::timestep);
-  num("pieces", &Movie::pieces);
-  num("lines", &Movie::lines);
-  num("score", &Movie::score);
-  num("currscore", &Movie::currscore);
-
-  num("keyisdown", &Movie::keyisdown);
-
-  text("menuorOver.name", &Movie::menuorOverName);
-  text("rel.name", &Movie::relName);
-
-  add("topnames", {[](const Movie& m) { return joinTexts(m.topnames); }, {}});
-  add("topscores", {[](const Movie& m) { return joinTexts(m.topscores); }, {}});
-  num("maxscore", &Movie::maxscore);
-  value("maxname", &Movie::maxname);
-
-  add("kx", {[](const Movie& m) { return joinInts(m.kx); }, {}});
-  add("ky", {[](const Movie& m) { return joinInts(m.ky); }, {}});
-  add("nk", {[](const Movie& m) { return joinInts(m.nk); }, {}});
-  num("lastind", &Movie::lastind);
-  num("dropind", &Movie::dropind);
-  num("stepind", &Movie::stepind);
-  num("ctremove", &Movie::ctremove);
-  num("wait.islight", &Movie::waitIslight);
-
-  num("numfish", &Movie::numfish);
-  add("links", {[](const Movie& m) { return joinTexts(m.links); }, {}});
-  list("ctfish", &Movie::ctfish);
-  list("dxfish", &Movie::dxfish);
-
-  value("soundenabled", &Movie::soundenabled);
-  num("soundenabled0", &Movie::soundenabled0);
+#define MOVIE_NUM(member) num(#member, &Movie::member);
+#define MOVIE_NUM_AS(member, name) num(name, &Movie::member);
+#define MOVIE_VALUE(member) value(#member, &Movie::member);
+#define MOVIE_TEXT_AS(member, name) text(name, &Movie::member);
+#define MOVIE_PIECE(member, least, most) piece(#member, &Movie::member, least, most);
+#define MOVIE_LIST(member, ...) list(#member, &Movie::member);
+#include "movie/VariableList.h"
   return v;
 }
 

@@ -9,6 +9,7 @@ constexpr int kFileNotFound = 2;
 constexpr int kPathNotFound = 3;  // the box says "Invalid filename"
 constexpr int kTooManyOpenFiles = 4;
 constexpr int kAccessDenied = 5;
+constexpr int kInUse = 32;  // the table's lock stays held by another game
 constexpr int kNetworkError = 59;
 constexpr int kShortRead = 100;   // fewer bytes than asked: "Read beyond end of file"
 constexpr int kShortWrite = 101;  // fewer bytes written: "Disk full"

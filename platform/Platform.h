@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Wave.h"
+
 namespace platform {
 
 // Milliseconds since the movie's clock started; fractional on the real side.
@@ -23,13 +25,13 @@ class RandomSource {
   virtual double next() = 0;
 };
 
-// Plays the library's recordings by linkage name.
+// Plays the recordings it is handed; it knows nothing of where they come from.
 class SoundDevice {
  public:
   virtual ~SoundDevice() = default;
   // Starts a sound once from its beginning; returns a channel token (> 0), or 0
-  // when it could not be started.
-  virtual int play(const std::string& linkage) = 0;
+  // when it could not be started. The samples outlive the sound.
+  virtual int play(const Wave& wave) = 0;
   virtual void stopAll() = 0;
   // Tokens of the sounds that ended by themselves since the last call. Always
   // called on the main thread.
@@ -61,6 +63,9 @@ class Pointer {
   virtual ~Pointer() = default;
   virtual void setCursor(Cursor c) = 0;
 };
+
+// The score file's name, in whichever folder holds it.
+constexpr const char* kScoreFileName = "bipit.top";
 
 // The host's file operations, each reporting an operating-system error code
 // (0 for success) the way the score file's error table expects them.
@@ -127,6 +132,15 @@ class FileSystem {
     out.clear();
     return 0;
   }
+  // The files PATH.new.XXXXXX that replacements of `path` left behind
+  // (killed saves), for the host to remove under the table's lock.
+  virtual std::vector<std::string> leftTemps(const std::string& path) {
+    (void)path;
+    return {};
+  }
+  // The path and the system's reason of the last failed operation, as the
+  // player's standard error should read them; empty when not known.
+  virtual std::string lastFailure() { return {}; }
   // Full path of the running program file.
   virtual std::string programPath() = 0;
   // The folder of the score file, with its trailing slash: the program's own

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Display.h"
+#include "platform/Geometry.h"
 
 namespace rt {
 class Player;
@@ -16,22 +18,27 @@ class Player;
 
 namespace render {
 
-constexpr int kWindowWidth = 770;
-constexpr int kWindowHeight = 564;
+constexpr int kWindowWidth = geometry::kWindowWidth;
+constexpr int kWindowHeight = geometry::kWindowHeight;
 
 using Rect = platform::Rect;  // in image pixels
 
 class Renderer {
  public:
   // scale: image pixels per stage pixel (2 on a high-density screen).
-  explicit Renderer(double scale = 1.0);
+  // Pictures of more bytes than `packAbove` are kept as runs of equal pixels
+  // (by default those of a megabyte or more at scales above 2).
+  explicit Renderer(double scale = 1.0, std::optional<size_t> packAbove = {});
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
   // Brings the image up to date with the stage, redrawing only the parts
   // that changed. Returns false, touching nothing, when nothing it shows
-  // changed since the last call.
+  // changed since the last call. At scales above 2 a frame whose pictures
+  // are not drawn yet and do not fit a few milliseconds is put off: false,
+  // the last picture stays, prepare() draws them first, and the next
+  // render() draws the frame.
   bool render(const rt::Player& player);
   // The parts of the image the last render() changed.
   const std::vector<Rect>& damage() const;
@@ -40,7 +47,10 @@ class Renderer {
   // Draws from now on into `canvas` (the window's own pixels) instead of an
   // image of its own, or back into its own when the canvas is null or not of
   // the image's size. True when that changed where it draws: the next
-  // render() redraws the whole image there.
+  // render() redraws the whole image there. The same address says nothing of
+  // what the pixels hold (a window's surface can be made again in the same
+  // place): the caller calls invalidate() whenever the surface may have
+  // changed, and nothing here undoes that.
   bool drawInto(const platform::Canvas& canvas);
   // Spends about `ms` milliseconds drawing ahead the pictures of what the
   // last rendered player names as coming up (Player::upcoming), so that none
@@ -66,6 +76,7 @@ class Renderer {
     int textsDrawnInFrames = 0;  // texts of fields, the same
     int cached = 0;              // pictures at the image's scale held now
     size_t cachedBytes = 0;      // their pixels and the other cached images'
+    bool behind = false;         // the last render() was put off to draw its pictures first
   };
   Stats stats() const;
   bool holds(int pictureId) const;  // drawn (wholly) at the image's scale and kept

@@ -1,6 +1,11 @@
 #include "render/Text.h"
 
+#include <pango/pango.h>
+
+#include "assets/Draw.h"
 #include "assets/Fonts.h"
+#include "render/TextFit.h"
+#include "runtime/Library.h"
 
 namespace render {
 
@@ -88,5 +93,39 @@ std::string displayText(const std::string& text, size_t* offset) {
 }
 
 bool canDrawText() { return assets::checkFonts(); }
+
+double fitToField(PangoLayout* layout, const rt::TextField& field, double scale) {
+  if (!field.multiline) return field.size;
+  auto setSize = [&](double px) {
+    PangoFontDescription* fd = assets::newFontDescription(field.font, px, field.bold);
+    pango_layout_set_font_description(layout, fd);
+    pango_font_description_free(fd);
+  };
+  auto height = [&](double px) {
+    setSize(px);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    return logical.height / double(PANGO_SCALE);
+  };
+  // The text starts 2 px into the field and keeps as far from its bottom.
+  const double room = field.h - 4;
+  double px = assets::largestFittingSize(height, field.size, field.size * assets::kSmallestTextShare, room);
+  double drawn = height(px);
+  std::string text = pango_layout_get_text(layout);
+  assets::noteTextFit({text, field.size, px, drawn, room, 1, scale});
+  return px;
+}
+
+void alignAsItsColumn(PangoLayout* layout, const rt::TextField& field) {
+  if (field.multiline || field.align != rt::Align::Left) return;
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+  // The sides swap for a paragraph against the layout's own direction.
+  if (line && line->resolved_dir == PANGO_DIRECTION_RTL)
+    pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+}
+
+void caretAt(PangoLayout* layout, size_t index, PangoRectangle& pos) {
+  pango_layout_get_cursor_pos(layout, static_cast<int>(index), &pos, nullptr);
+}
 
 }  // namespace render

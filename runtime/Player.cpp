@@ -46,8 +46,8 @@ Sound::~Sound() {
 }
 
 void Sound::start() {
-  if (linkage_.empty()) return;
-  int token = player_->svc_->sound.play(linkage_);
+  if (wave_.empty()) return;
+  int token = player_->svc_->sound.play(wave_);
   if (token > 0) player_->channels_.emplace_back(token, this);
 }
 
@@ -146,8 +146,20 @@ void Player::enterFrame(Clip& c, int frame) {
       if (Clip* k = ref.get(); k && k->placed) placed.push_back(ref);
     for (auto& r : placed) r.remove();
   }
-  for (const Placement& pl : fd->place) placeObject(self, pl);
+  for (const Placement& pl : fd->place)
+    if (!keepsPlaced(c, pl)) placeObject(self, pl);
   if (fd->script && self) fd->script(self);
+}
+
+// An object that the timeline placed stays what scripts made it when the play
+// head comes back to a frame that places it again: a button's mark keeps its
+// visibility across the button's roll-over and roll-out.
+bool Player::keepsPlaced(const Clip& c, const Placement& pl) const {
+  auto it = c.children.find(kTimelineDepthBase + pl.depth);
+  if (it == c.children.end()) return false;
+  const Clip* k = it->second.get();
+  return k && k->placed && k->symbol == (lib_ ? lib_->find(pl.symbol) : nullptr) &&
+         k->key == lowerAscii(pl.name);
 }
 
 void Player::markHandlers(Clip& c) {

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Geometry.h"
+#include "platform/Wave.h"
 #include "runtime/Button.h"
 #include "runtime/Clip.h"
 #include "runtime/Library.h"
@@ -34,8 +36,8 @@ struct Services;
 
 namespace rt {
 
-constexpr int kStageWidth = 769;
-constexpr int kStageHeight = 564;
+constexpr int kStageWidth = geometry::kStageWidth;
+constexpr int kStageHeight = geometry::kStageHeight;
 constexpr double kFrameRate = 19;
 // Timeline-placed objects sit below every depth a script can attach at.
 constexpr int kTimelineDepthBase = -16384;
@@ -61,15 +63,15 @@ class Sound {
   Sound(const Sound&) = delete;
   Sound& operator=(const Sound&) = delete;
   ~Sound();
-  void attachSound(const std::string& linkage) { linkage_ = linkage; }
-  void detach() { linkage_.clear(); }  // the variable deleted: it can no longer start
-  const std::string& linkage() const { return linkage_; }
+  // The recording it plays; its samples stay where they are.
+  void attachSound(const platform::Wave& wave) { wave_ = wave; }
+  void detach() { wave_ = {}; }  // the variable deleted: it can no longer start
   void start();
   std::function<void()> onSoundComplete;
 
  private:
   Player* player_;
-  std::string linkage_;
+  platform::Wave wave_;
 };
 
 // The focused input field.
@@ -156,6 +158,7 @@ class Player {
   }
   void removeClip(Clip* c);
   void placeObject(ClipRef parent, const Placement& pl);
+  bool keepsPlaced(const Clip& c, const Placement& pl) const;
   void enterFrame(Clip& c, int frame);
   void markHandlers(Clip& c);
 

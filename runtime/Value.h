@@ -49,7 +49,6 @@ class Value {
   Value(const char* s) : v_(std::string(s)) {}  // NOLINT
 
   bool isSet() const { return !std::holds_alternative<std::monostate>(v_); }
-  bool isText() const { return std::holds_alternative<std::string>(v_); }
   double toNumber() const;     // unset 0, text parsed
   std::string toText() const;  // unset empty, numbers formatted
 

@@ -36,9 +36,8 @@ rt::Upcoming Movie::screensAhead() const {
   if (coming("topten"))
     // The table as it stands; a new record's rows are drawn when it is known.
     for (size_t r = 0; r < 10; ++r) {
-      up.texts.push_back({"topten", "n" + std::to_string(r), r < topnames.size() ? topnames[r] : ""});
-      up.texts.push_back(
-          {"topten", "s" + std::to_string(r), r < topscores.size() ? topscores[r].toText() : ""});
+      up.texts.push_back({"topten", rt::numbered("n", r), r < topnames.size() ? topnames[r] : ""});
+      up.texts.push_back({"topten", rt::numbered("s", r), r < topscores.size() ? topscores[r].toText() : ""});
     }
   return up;
 }

@@ -54,13 +54,19 @@ constexpr double kLinkHeight = 18;
 
 }  // namespace
 
-void Movie::definePanels() {
-  using rt::Event;
+namespace {
+
+using rt::Event;
+
+// What every panel's definition uses: the library it fills, the movie its
+// buttons call, and the two kinds of symbol most panels have.
+struct Kit {
+  Movie& m;
 
   // A button character: up, over, down (the over look serves for down).
-  auto button = [this](const std::string& name, rt::PictureId up, rt::PictureId over, rt::HitArea hit,
-                       const char* action, const std::function<void()>& release) -> rt::Symbol& {
-    rt::Symbol& s = library.define(name);
+  rt::Symbol& button(const std::string& name, rt::PictureId up, rt::PictureId over, rt::HitArea hit,
+                     const char* action, const std::function<void()>& release) {
+    rt::Symbol& s = m.library.define(name);
     s.button = true;
     s.frames = {still(up), shows(over), shows(over)};
     s.hit = hit;
@@ -68,15 +74,16 @@ void Movie::definePanels() {
       self.on(Event::Release, {action, [release](ClipRef) { release(); }});
     };
     return s;
-  };
+  }
   // A key listener: one empty frame, the handler on the clip itself.
-  auto listener = [this](const std::string& name, Event e, const char* action, const std::function<void()>& fn) {
-    rt::Symbol& s = library.define(name);
+  void listener(const std::string& name, Event e, const char* action, const std::function<void()>& fn) {
+    rt::Symbol& s = m.library.define(name);
     s.frames.resize(1);
     s.onLoad = [e, action, fn](ClipRef self) { self.on(e, {action, [fn](ClipRef) { fn(); }}); };
-  };
+  }
+};
 
-  // ---- The speed selector ---------------------------------------------------
+void defineSpeedSelector(rt::Library& library) {
   rt::Symbol& cell = library.define("speedval");
   cell.frames = {still(assets::SpeedCellUp), shows(assets::SpeedCellLit)};
   cell.fields.push_back({.var = "t",
@@ -94,22 +101,26 @@ void Movie::definePanels() {
   selector.frames = {shows(assets::InitSpeedPanel)};
   for (int i = 0; i < 10; ++i)
     selector.frames[0].place.push_back({"speedval", rt::numbered("d", i), i + 1, 10.0 + 27 * i, 42});
+}
 
-  // ---- Menu -----------------------------------------------------------------
-  button("btplay", assets::PlayUp, assets::PlayOver, rect(-56, -31, 112, 62), "startGame",
-         [this] { startGame(); });
-  rt::Symbol& menu = library.define("menu");
+void defineMenu(Kit& kit) {
+  Movie* m = &kit.m;
+  kit.button("btplay", assets::PlayUp, assets::PlayOver, rect(-56, -31, 112, 62), "startGame",
+             [m] { m->startGame(); });
+  rt::Symbol& menu = m->library.define("menu");
   menu.frames.resize(1);
   menu.frames[0].place = {{"initspeed", "is", 1, -130.65, -29.15}, {"btplay", "play", 2, -1.15, -76.15}};
 
-  rt::Symbol& helpButton = library.define("btHelp");
+  rt::Symbol& helpButton = m->library.define("btHelp");
   helpButton.frames = {still(assets::BtHelpUp), shows(assets::BtHelpOver)};
   helpButton.hit = rect(0, 0, 61, 25);
+}
 
-  // ---- Help -----------------------------------------------------------------
-  button("btclose", assets::CloseUp, assets::CloseOver, {rt::HitArea::Circle, 0, 0, 15}, "returnHelp",
-         [this] { returnHelp(); });
-  rt::Symbol& help = library.define("help");
+void defineHelp(Kit& kit) {
+  Movie* m = &kit.m;
+  kit.button("btclose", assets::CloseUp, assets::CloseOver, {rt::HitArea::Circle, 0, 0, 15}, "returnHelp",
+             [m] { m->returnHelp(); });
+  rt::Symbol& help = m->library.define("help");
   help.frames = {shows(assets::HelpPanel)};
   help.frames[0].place = {{"btclose", "close", 1, 232.1, -201.3}};
   // The text wraps inside the 500 px plate and clear of the close button; a
@@ -124,20 +135,25 @@ void Movie::definePanels() {
                          .color = 0x000000,
                          .align = Align::Left,
                          .multiline = true});
-  help.onLoad = [this](ClipRef self) { self.setVar("text", helpText(controlKeys)); };
+  help.onLoad = [m](ClipRef self) { self.setVar("text", helpText(m->controlKeys)); };
+}
 
-  // ---- Game over --------------------------------------------------------------
-  button("btyes", assets::YesUp, assets::YesOver, rect(0, 0, 47, 27), "startGame", [this] { startGame(); });
-  button("btno", assets::NoUp, assets::NoOver, rect(0, 0, 26, 16), "noChoice", [this] { noChoice(); });
-  rt::Symbol& gover = library.define("gover");
+void defineGameOver(Kit& kit) {
+  Movie* m = &kit.m;
+  kit.button("btyes", assets::YesUp, assets::YesOver, rect(0, 0, 47, 27), "startGame",
+             [m] { m->startGame(); });
+  kit.button("btno", assets::NoUp, assets::NoOver, rect(0, 0, 26, 16), "noChoice", [m] { m->noChoice(); });
+  rt::Symbol& gover = m->library.define("gover");
   gover.frames = {shows(assets::GoverPanel)};
   gover.frames[0].place = {
       {"btyes", "yes", 1, 28, 44}, {"btno", "no", 2, 80, 54}, {"initspeed", "is", 3, -141.15, 94.85}};
+}
 
-  // ---- Name entry -------------------------------------------------------------
-  button("btok", assets::OkUp, assets::OkOver, rect(0, 0, 46, 26), "enterNameKeyUp",
-         [this] { enterNameKeyUp(0); });
-  rt::Symbol& entry = library.define("enterName");
+void defineNameEntry(Kit& kit) {
+  Movie* m = &kit.m;
+  kit.button("btok", assets::OkUp, assets::OkOver, rect(0, 0, 46, 26), "enterNameKeyUp",
+             [m] { m->enterNameKeyUp(0); });
+  rt::Symbol& entry = m->library.define("enterName");
   entry.frames = {shows(assets::EnterNamePanel)};
   entry.frames[0].place = {{"btok", "ok", 1, -22.5, 52}};
   entry.fields.push_back({.var = "t",
@@ -151,11 +167,14 @@ void Movie::definePanels() {
                           .align = Align::Left,
                           .input = true,
                           .maxChars = 40});
-  listener("eNameKeyUp", Event::KeyUp, "enterNameKeyUp", [this] { enterNameKeyUp(1); });
+  kit.listener("eNameKeyUp", Event::KeyUp, "enterNameKeyUp", [m] { m->enterNameKeyUp(1); });
+}
 
-  // ---- The table ---------------------------------------------------------------
-  button("btexit", assets::ExitUp, assets::ExitOver, rect(0, 0, 46, 26), "reclama", [this] { reclama(); });
-  rt::Symbol& table = library.define("topten");
+void defineTable(Kit& kit) {
+  Movie* m = &kit.m;
+  kit.button("btexit", assets::ExitUp, assets::ExitOver, rect(0, 0, 46, 26), "reclama",
+             [m] { m->reclama(); });
+  rt::Symbol& table = m->library.define("topten");
   table.frames = {shows(assets::ToptenPanel)};
   table.frames[0].place = {{"btexit", "exit", 1, -22, 223}};
   for (int r = 0; r < 10; ++r) {
@@ -179,28 +198,33 @@ void Movie::definePanels() {
                             .color = 0xffffff,
                             .align = Align::Right});
   }
-  listener("toptenKeyUp", Event::KeyUp, "", [this] {
-    if (player.keyCode() == vk::Esc) exitApp();
+  kit.listener("toptenKeyUp", Event::KeyUp, "", [m] {
+    if (m->player.keyCode() == vk::Esc) m->exitApp();
   });
+}
 
-  // ---- Promotion ----------------------------------------------------------------
-  button("btquit", assets::ExitUp, assets::ExitOver, rect(0, 0, 46, 26), "exitApp", [this] { exitApp(); });
-  rt::Symbol& promo = library.define("tryother");
+void definePromotion(Kit& kit) {
+  Movie* m = &kit.m;
+  kit.button("btquit", assets::ExitUp, assets::ExitOver, rect(0, 0, 46, 26), "exitApp",
+             [m] { m->exitApp(); });
+  rt::Symbol& promo = m->library.define("tryother");
   promo.frames = {shows(assets::TryotherPanel)};
   for (int t = 0; t < 4; ++t) {
     const Tile& at = kTiles[t];
     std::string n = std::to_string(t);
-    auto open = [this, link = at.link] { pressFunc(link); };
+    auto open = [m, link = at.link] { m->pressFunc(link); };
     // Both invisible: what they answer for is drawn by the panel.
-    button("tile" + n, rt::kNoPicture, rt::kNoPicture, rect(0, 0, 100, 100), "", open);
-    button("link" + n, rt::kNoPicture, rt::kNoPicture, rect(0, 0, at.lw, kLinkHeight), "", open);
+    kit.button("tile" + n, rt::kNoPicture, rt::kNoPicture, rect(0, 0, 100, 100), "", open);
+    kit.button("link" + n, rt::kNoPicture, rt::kNoPicture, rect(0, 0, at.lw, kLinkHeight), "", open);
     promo.frames[0].place.push_back({"tile" + n, "tile" + n, 1 + 2 * t, at.px, at.py});
     promo.frames[0].place.push_back({"link" + n, "link" + n, 2 + 2 * t, at.lx, at.ly});
   }
   promo.frames[0].place.push_back({"btquit", "exit", 9, 328, 248});
+}
 
-  // The fish and their tails: bodies face left on frame 1, right on frame 2;
-  // tails beat on frames 1-2 (facing left) and 3-4 (facing right).
+// The fish and their tails: bodies face left on frame 1, right on frame 2;
+// tails beat on frames 1-2 (facing left) and 3-4 (facing right).
+void defineFish(rt::Library& library) {
   for (int f = 0; f < assets::kFishCount; ++f) {
     std::string n = std::to_string(f + 1);
     rt::Symbol& body = library.define("fish" + n);
@@ -212,6 +236,20 @@ void Movie::definePanels() {
     tail.hit =
         around({assets::tailPic(f, 1), assets::tailPic(f, 2), assets::tailPic(f, 3), assets::tailPic(f, 4)});
   }
+}
+
+}  // namespace
+
+void Movie::definePanels() {
+  Kit kit{*this};
+  defineSpeedSelector(library);
+  defineMenu(kit);
+  defineHelp(kit);
+  defineGameOver(kit);
+  defineNameEntry(kit);
+  defineTable(kit);
+  definePromotion(kit);
+  defineFish(library);
 }
 
 }  // namespace movie

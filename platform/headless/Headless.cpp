@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "assets/Sounds.h"
 #include "platform/FileErrors.h"
 
 namespace platform::headless {
@@ -40,10 +39,10 @@ double ScriptedRandom::next() {
   return static_cast<double>(gen_() >> 11) * 0x1.0p-53;
 }
 
-int RecordingSound::play(const std::string& linkage) {
-  double seconds = assets::soundLength(linkage);
-  if (seconds <= 0) return 0;  // no such recording: nothing starts
-  out_ << "> sound " << linkage << '\n';
+int RecordingSound::play(const Wave& wave) {
+  const double seconds = wave.seconds();
+  if (seconds <= 0) return 0;  // nothing to play: nothing starts
+  out_ << "> sound " << wave.name << '\n';
   int token = ++lastToken_;
   playing_.push_back({token, clock_.nowMs() + seconds * 1000});
   return token;

@@ -73,7 +73,7 @@ class ScriptedRandom : public RandomSource {
 class RecordingSound : public SoundDevice {
  public:
   RecordingSound(std::ostream& out, const Clock& clock) : out_(out), clock_(clock) {}
-  int play(const std::string& linkage) override;
+  int play(const Wave& wave) override;
   void stopAll() override;
   std::vector<int> takeFinished() override;
   size_t playing() const { return playing_.size(); }
@@ -166,6 +166,8 @@ class FaultyFileSystem : public FileSystem {
   int createTemp(const std::string& path, std::string& temp, Handle& out) override;
   int syncFolder(const std::string& path) override;
   int journalPath(const std::string& path, std::string& out, bool make) override;
+  std::vector<std::string> leftTemps(const std::string& path) override { return real_.leftTemps(path); }
+  std::string lastFailure() override { return real_.lastFailure(); }
   std::string programPath() override { return programPath_; }
 
  private:

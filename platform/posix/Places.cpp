@@ -1,10 +1,12 @@
 #include "platform/posix/Places.h"
 
-#include <glib.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+
+#include "platform/Platform.h"
 
 namespace platform {
 
@@ -25,7 +27,11 @@ std::string resolved(const std::string& path) {
 
 std::string homeFolder() {
   const char* home = std::getenv("HOME");
-  return home && home[0] == '/' ? home : g_get_home_dir();
+  if (home && home[0] == '/') return home;
+  // An empty or relative HOME would put the files at / or under the working
+  // folder: the account's own home instead. (GLib's answer is HOME itself.)
+  if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') return pw->pw_dir;
+  return "/";
 }
 
 std::string xdgFolder(const char* variable, const char* underHome) {
@@ -37,9 +43,22 @@ std::string xdgFolder(const char* variable, const char* underHome) {
 
 std::string userDataFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share") + "/bipit/"; }
 
+bool isSystemInstall(const std::string& folder) {
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0) return true;
+  if (st.st_uid != ::geteuid()) return true;
+  // Root owns its own build trees and copies as well; the system's programs
+  // are told from them by where they lie.
+  if (st.st_uid != 0) return false;
+  for (const char* prefix : {"/usr/", "/opt/", "/bin/", "/sbin/", "/lib/", "/lib64/"})
+    if (folder.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
 std::string chooseScoreFolder(const std::string& programPath, const std::string& dataFolder) {
   if (programPath.empty() || programPath.front() != '/') return dataFolder;
   std::string folder = folderOf(programPath);  // not const: returned, it moves
+  if (isSystemInstall(folder)) return dataFolder;
   const std::string file = folder + kScoreFileName;
   if (::access(folder.c_str(), W_OK | X_OK) == 0) return folder;
   // A table there that may be written is written in place.

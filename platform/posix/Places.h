@@ -7,10 +7,9 @@
 
 namespace platform {
 
-constexpr const char* kScoreFileName = "bipit.top";
-
 // The user's home folder: HOME when it holds an absolute path, else the
-// user database's.
+// account's in the user database. Every place of the game's files is found
+// from this one.
 std::string homeFolder();
 
 // The user's folder of an XDG kind, for instance ("XDG_DATA_HOME",
@@ -22,8 +21,14 @@ std::string xdgFolder(const char* variable, const char* underHome);
 // trailing slash.
 std::string userDataFolder();
 
+// Whether a program folder (with its trailing slash) is a system install,
+// whose table is each player's own, whoever runs it: a folder of another
+// user, or one of root's under the system's own folders (/usr, /opt, ...).
+// A folder that cannot be looked at counts as one.
+bool isSystemInstall(const std::string& folder);
+
 // The folder the score file lives in, with a trailing slash: the program's
-// own folder where that folder takes the file (new files may be made there,
+// own folder where that is no system install and that folder takes the file (new files may be made there,
 // or the file there may be written), else `dataFolder`. An empty program
 // path (one that could not be found) always gives `dataFolder`, never the
 // current folder.

@@ -1,5 +1,6 @@
 #include "platform/posix/PosixFileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <glib.h>
 #include <limits.h>
@@ -12,10 +13,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/FileErrors.h"
 #include "platform/posix/Places.h"
+#include "platform/posix/Signals.h"
 
 namespace platform {
 
@@ -33,7 +36,21 @@ std::string parentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-int failed(const std::string& path = "") { return hostErrorCode(errno, path); }
+// The path and the system's reason of the last failure, for standard error:
+// the box's text says neither.
+std::string gLastFailure;
+
+void noteFailure(const std::string& path, const char* reason) {
+  gLastFailure = path.empty() ? std::string(reason) : path + ": " + reason;
+}
+
+int failed(const std::string& path = "") {
+  const int err = errno;
+  noteFailure(path, std::strerror(err));
+  return hostErrorCode(err, path);
+}
+
+std::string nameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 int openPlain(const std::string& path, int flags, FileSystem::Handle& out) {
   out = -1;
@@ -44,6 +61,7 @@ int openPlain(const std::string& path, int flags, FileSystem::Handle& out) {
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
+    noteFailure(path, "not a regular file");
     return file_error::kAccessDenied;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -207,8 +225,10 @@ std::string PosixFileSystem::programPath() {
 std::string PosixFileSystem::scoreFolder() {
   const std::string data = userDataFolder();
   std::string folder = chooseScoreFolder(programPath(), data);  // not const: returned, it moves
-  // A folder that cannot be made shows when the table is loaded.
-  if (folder == data) g_mkdir_with_parents(folder.c_str(), 0700);
+  // A folder that cannot be made shows when the table is loaded; the reason
+  // is told here, where it is known.
+  if (folder == data && g_mkdir_with_parents(folder.c_str(), 0700) != 0)
+    std::fprintf(stderr, "bipit: the folder %s cannot be made: %s\n", folder.c_str(), std::strerror(errno));
   return folder;
 }
 
@@ -237,6 +257,9 @@ FileSystem::Entry PosixFileSystem::entry(const std::string& path, std::string& t
 
 int PosixFileSystem::lock(const std::string& path, Handle& out) {
   out = -1;
+  // A signal that was in before the wait is the close's own reason to run;
+  // only one that comes during it cuts the wait short.
+  const int signalBefore = endSignal();
   for (;;) {
     int fd;
     do fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -245,15 +268,24 @@ int PosixFileSystem::lock(const std::string& path, Handle& out) {
     struct stat held, now;
     if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
       ::close(fd);
+      noteFailure(path, "not a regular file");
       return file_error::kAccessDenied;
     }
-    // Saves take milliseconds; a lock held for seconds is somebody's doing,
-    // and the game must not hang on it.
+    // Saves take milliseconds; a lock held longer is another game's (or
+    // somebody's doing), and the game goes on without the table rather than
+    // hang on it. The steps stay short so that an end signal is seen soon.
     int waitedMs = 0;
     for (int step = 1; ::flock(fd, LOCK_EX | LOCK_NB) != 0; step = std::min(step * 2, 50)) {
-      if ((errno != EWOULDBLOCK && errno != EINTR) || waitedMs > 10000) {
+      const bool busy = errno == EWOULDBLOCK || errno == EINTR;
+      if (!busy) {
+        const int rc = failed(path);
         ::close(fd);
-        return file_error::kAccessDenied;
+        return rc;
+      }
+      if (waitedMs >= lockWaitMs_ || endSignal() != signalBefore) {
+        ::close(fd);
+        noteFailure(path, "locked by another program");
+        return file_error::kInUse;
       }
       ::usleep(useconds_t(step) * 1000);
       waitedMs += step;
@@ -301,31 +333,57 @@ int PosixFileSystem::syncFolder(const std::string& path) {
 
 int PosixFileSystem::journalPath(const std::string& path, std::string& out, bool make) {
   out.clear();
-  std::string base;
-  const char* state = std::getenv("XDG_STATE_HOME");
-  const char* home = std::getenv("HOME");
-  if (state && state[0] == '/') {
-    base = state;
-  } else if (home && home[0] == '/') {
-    base = std::string(home) + "/.local/state";
-  } else if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
-    base = std::string(pw->pw_dir) + "/.local/state";
-  } else {
-    return file_error::kPathNotFound;
-  }
-  const std::string folder = base + "/bipit";
-  if (make)
-    if (int rc = makeFolders(folder)) return rc;
+  const std::string folder = xdgFolder("XDG_STATE_HOME", ".local/state") + "/bipit";
   // The same table by any spelling of its path has one journal.
   std::string full = path;
   if (char* real = ::realpath(parentOf(path).c_str(), nullptr)) {
-    full = std::string(real) + "/" + path.substr(path.find_last_of('/') + 1);
+    full = std::string(real) + "/" + nameOf(path);
     std::free(real);
   }
   char name[32];
   std::snprintf(name, sizeof name, "table-%016llx", static_cast<unsigned long long>(fnv1a(full)));
-  out = folder + "/" + name;
-  return 0;
+  const std::string own = folder + "/" + name;
+  // Where the player's state folder cannot be had (a home that is read-only
+  // or another's), the table's own folder keeps the journal, when it takes
+  // new files.
+  const std::string beside = parentOf(full) + "/." + nameOf(full) + ".journal";
+  if (!make) {
+    out = !isFile(own) && isFile(beside) ? beside : own;
+    return 0;
+  }
+  const int rc = makeFolders(folder);
+  if (rc == 0) {
+    out = own;
+    return 0;
+  }
+  const std::string why = gLastFailure;
+  if (::faccessat(AT_FDCWD, parentOf(full).c_str(), W_OK | X_OK, AT_EACCESS) == 0) {
+    out = beside;
+    return 0;
+  }
+  gLastFailure = why;
+  return rc;
 }
+
+std::vector<std::string> PosixFileSystem::leftTemps(const std::string& path) {
+  std::vector<std::string> found;
+  const std::string folder = parentOf(path);
+  const std::string stem = nameOf(path) + ".new.";
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return found;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    // mkostemp's six characters after the stem, nothing else.
+    if (n.size() != stem.size() + 6 || n.compare(0, stem.size(), stem) != 0) continue;
+    const std::string p = folder + "/" + n;
+    struct stat st;
+    if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) found.push_back(p);
+  }
+  ::closedir(d);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::string PosixFileSystem::lastFailure() { return gLastFailure; }
 
 }  // namespace platform

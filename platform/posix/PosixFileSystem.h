@@ -16,6 +16,10 @@ class PosixFileSystem final : public FileSystem {
  public:
   // argv0: how the program was started, the way to its file where /proc is missing.
   explicit PosixFileSystem(std::string argv0 = "") : argv0_(std::move(argv0)) {}
+  // How long a lock held by another program is waited for before the table
+  // is reported in use.
+  static constexpr int kLockWaitMs = 2000;
+  void setLockWait(int ms) { lockWaitMs_ = ms; }
   bool isFile(const std::string& path) override;
   int openExisting(const std::string& path, Handle& out) override;
   int create(const std::string& path, Handle& out) override;
@@ -33,13 +37,19 @@ class PosixFileSystem final : public FileSystem {
   // group the new file can keep where that group may write.
   bool canReplaceAtomically(const std::string& path) override;
   Entry entry(const std::string& path, std::string& target) override;
+  // Waits at most the lock wait, and no longer once an end signal comes
+  // during it: then, or when the lock stays held, the table is in use.
   int lock(const std::string& path, Handle& out) override;
   void unlock(Handle h) override;
   int createTemp(const std::string& path, std::string& temp, Handle& out) override;
   int syncFolder(const std::string& path) override;
   // $XDG_STATE_HOME/bipit/ (or ~/.local/state/bipit/), made private on first
-  // use; the name stands for the table's full path.
+  // use; the name stands for the table's full path. Where that folder cannot
+  // be made, .bipit.top.journal beside the table, when its folder takes it.
   int journalPath(const std::string& path, std::string& out, bool make) override;
+  // PATH.new.XXXXXX of the saver's own, as createTemp makes them.
+  std::vector<std::string> leftTemps(const std::string& path) override;
+  std::string lastFailure() override;
   std::string programPath() override;
   // Beside the program where that folder takes the score file, else the
   // user's data folder, made as needed.
@@ -47,6 +57,7 @@ class PosixFileSystem final : public FileSystem {
 
  private:
   std::string argv0_;
+  int lockWaitMs_ = kLockWaitMs;
 };
 
 }  // namespace platform

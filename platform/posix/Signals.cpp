@@ -26,6 +26,10 @@ void noted(int sig) {
 
 void catchEndSignals() {
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    // Ignored by whoever started the game (nohup, a shell's background job):
+    // they meant it to outlive that, and so it does.
+    struct sigaction was {};
+    if (::sigaction(sig, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
     struct sigaction sa {};
     sa.sa_handler = noted;
     sigemptyset(&sa.sa_mask);

@@ -2,7 +2,8 @@
 // SIGTERM, SIGINT and SIGHUP (a logout, Ctrl+C in a terminal) end the
 // program. The handler only notes the signal; the main loop then does the
 // close's work once and ends. A second signal while that work runs ends the
-// process at once.
+// process at once. A signal that the game was started with ignored (nohup)
+// stays ignored.
 
 namespace platform {
 

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
 
 namespace platform::sdl {
 
@@ -43,7 +46,25 @@ void pixelRect(cairo_t* cr, double x, double y, double w, double h) {
 }  // namespace
 
 SdlDialogs::~SdlDialogs() {
-  if (window_) SDL_DestroyWindow(window_);
+  close();
+  for (SDL_Window* w : parked_) SDL_DestroyWindow(w);
+}
+
+void SdlDialogs::close() {
+  pixels_.reset();
+  // SDL 2.26 on Wayland leaves a shown window's libdecor frame alive when it
+  // destroys the window, and the compositor's next configure of that frame
+  // (a change of focus) calls into the freed window: a hidden window stays.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (window_ && driver && std::strcmp(driver, "wayland") == 0 &&
+      (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN)) {
+    SDL_HideWindow(window_);
+    parked_.push_back(window_);
+  } else if (window_) {
+    SDL_DestroyWindow(window_);
+  }
+  window_ = nullptr;
+  id_ = 0;
 }
 
 void SdlDialogs::show(const std::string& caption, const std::string& text, DialogIcon icon) {
@@ -80,8 +101,15 @@ void SdlDialogs::openNext() {
   window_ = SDL_CreateWindow(box_.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
                              height_, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SKIP_TASKBAR);
   SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_NORMAL");
+  std::string why = window_ ? "" : SDL_GetError();
+  if (window_) try {
+      pixels_.emplace(window_);
+    } catch (const std::exception& e) {
+      why = e.what();
+      close();
+    }
   if (!window_) {
-    std::fprintf(stderr, "bipit: cannot show the message \"%s\": %s\n", box_.text.c_str(), SDL_GetError());
+    std::fprintf(stderr, "bipit: cannot show the message \"%s\": %s\n", box_.text.c_str(), why.c_str());
     openNext();
     return;
   }
@@ -94,9 +122,7 @@ void SdlDialogs::openNext() {
 }
 
 void SdlDialogs::dismiss() {
-  SDL_DestroyWindow(window_);
-  window_ = nullptr;
-  id_ = 0;
+  close();
   openNext();
   if (!window_) {
     SDL_RaiseWindow(owner_);
@@ -174,9 +200,9 @@ bool SdlDialogs::handle(const SDL_Event& e) {
 }
 
 void SdlDialogs::paint() {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (!surface) return;
-  const int pw = surface->w, ph = surface->h;
+  const SDL_Point size = pixels_->size();
+  const int pw = size.x, ph = size.y;
+  if (pw <= 0 || ph <= 0) return;
   const double s = double(pw) / width_;
 
   cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph);
@@ -235,11 +261,16 @@ void SdlDialogs::paint() {
 
   cairo_destroy(cr);
   cairo_surface_flush(image);
-  SDL_ConvertPixels(pw, ph, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(image),
-                    cairo_image_surface_get_stride(image), surface->format->format, surface->pixels,
-                    surface->pitch);
+  const uint8_t* data = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  if (SDL_Surface* surface = pixels_->surface()) {
+    SDL_ConvertPixels(pw, ph, SDL_PIXELFORMAT_ARGB8888, data, stride, surface->format->format,
+                      surface->pixels, surface->pitch);
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    pixels_->showTexture(data, pw, ph, stride, SDL_Point{0, 0}, {}, true);
+  }
   cairo_surface_destroy(image);
-  SDL_UpdateWindowSurface(window_);
 }
 
 }  // namespace platform::sdl

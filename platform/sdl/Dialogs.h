@@ -9,9 +9,12 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
+#include "platform/sdl/WindowPixels.h"
 
 namespace platform::sdl {
 
@@ -38,6 +41,7 @@ class SdlDialogs final : public Dialogs {
     DialogIcon icon;
   };
   void openNext();
+  void close();
   void dismiss();
   void paint();
   bool overButton(int x, int y) const;
@@ -46,6 +50,8 @@ class SdlDialogs final : public Dialogs {
   std::deque<Box> waiting_;
   Box box_{};
   SDL_Window* window_ = nullptr;
+  std::optional<WindowPixels> pixels_;  // the way into window_
+  std::vector<SDL_Window*> parked_;     // boxes gone but kept (see close())
   uint32_t id_ = 0;
   int width_ = 0, height_ = 0;             // window units
   SDL_Rect button_{};                      // window units

@@ -178,8 +178,9 @@ bool Gamepads::handle(const SDL_Event& e, double nowMs, std::vector<platform::Me
 void Gamepads::repeat(double nowMs, std::vector<platform::Message>& out) {
   if (repeatDirection_ < 0 || nextRepeat_ > nowMs) return;
   out.push_back(key(kDirectionKeys[repeatDirection_], true));
-  // One at a time: after a stall the repeats do not come in a burst.
-  nextRepeat_ = std::max(nextRepeat_ + intervalMs_, nowMs);
+  // One at a time: after a stall the next comes an interval after this one,
+  // not at once, so the repeats never come in a burst.
+  nextRepeat_ = nextRepeat_ + intervalMs_ > nowMs ? nextRepeat_ + intervalMs_ : nowMs + intervalMs_;
 }
 
 bool keyboardRepeat(SDL_Window* window, double& delayMs, double& intervalMs) {

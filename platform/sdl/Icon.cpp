@@ -5,9 +5,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <vector>
-
-#include "assets/Icon.h"
 
 namespace platform::sdl {
 
@@ -19,12 +18,12 @@ constexpr int kSingleIconSize = 48;
 // _NET_WM_ICON holds every size one after another: width, height, then one
 // ARGB word a pixel. SDL 2 sets one size only, and taskbars and docks then
 // scale the 48 px picture up or down.
-bool setEveryIconSize(SDL_Window* window) {
+bool setEveryIconSize(SDL_Window* window, std::span<const IconImage> sizes) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
   std::vector<unsigned long> words;  // format 32 travels as long
-  for (const assets::IconPixels& icon : assets::iconPictures()) {
+  for (const IconImage& icon : sizes) {
     words.push_back(static_cast<unsigned long>(icon.width));
     words.push_back(static_cast<unsigned long>(icon.height));
     for (size_t i = 0; i < icon.rgba.size(); i += 4) {
@@ -43,10 +42,11 @@ bool setEveryIconSize(SDL_Window* window) {
 }  // namespace
 
 // Without a picture the window keeps the desktop's default icon.
-void setWindowIcon(SDL_Window* window) {
-  if (setEveryIconSize(window)) return;
-  const assets::IconPixels* icon = assets::iconPicture(kSingleIconSize);
-  if (!icon) return;
+void setWindowIcon(SDL_Window* window, std::span<const IconImage> sizes) {
+  if (setEveryIconSize(window, sizes)) return;
+  const auto icon =
+      std::find_if(sizes.begin(), sizes.end(), [](const IconImage& i) { return i.width == kSingleIconSize; });
+  if (icon == sizes.end()) return;
   // SDL only reads the pixels while setting the icon, so they need no copy.
   SDL_Surface* s =
       SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon->rgba.data()), icon->width, icon->height,

@@ -1,9 +1,11 @@
 #include "platform/sdl/KeyMap.h"
 
 #include <SDL.h>
+#include <glib/gi18n.h>
 
 #include <algorithm>
 
+#include "platform/TextEscape.h"
 #include "platform/sdl/Input.h"
 
 namespace platform::sdl {
@@ -59,16 +61,31 @@ KeyMap KeyMap::fromLines(const std::vector<Line>& lines, std::FILE* err) {
   for (const auto& [lineName, keys] : lines) {
     // A named copy: clang does not let a lambda capture a structured binding.
     const std::string& name = lineName;
+    // The names are the player's text, and SDL names a key of one character
+    // by that character, a control one too: shown as text, never as
+    // terminal codes.
     auto bad = [&](const std::string& why) {
-      std::fprintf(err, "bipit: [keys] %s: %s; the line is ignored\n", name.c_str(), why.c_str());
+      std::fprintf(err, _("bipit: [keys] %s: %s; the line is ignored.\n"),
+                   platform::escapeControls(name).c_str(), why.c_str());
+    };
+    // Built by appending: GCC 12 at -O3 takes `"literal" + std::string&&`
+    // for an overlapping copy (-Wrestrict).
+    auto noKey = [](const std::string& k) {
+      std::string s = "\"";
+      s += platform::escapeControls(k);
+      s += "\" ";
+      s += _("is no key");
+      return s;
     };
     const SDL_Keycode target = keyNamed(name);
     if (target == SDLK_UNKNOWN) {
-      bad("\"" + name + "\" is no key");
+      bad(noKey(name));
       continue;
     }
     if (!gameKey(target)) {
-      bad("the game has no use for " + std::string(SDL_GetKeyName(target)));
+      std::string why = _("the game has no use for ");
+      why += platform::escapeControls(SDL_GetKeyName(target));
+      bad(why);
       continue;
     }
     std::vector<SDL_Keycode> from;
@@ -76,16 +93,18 @@ KeyMap KeyMap::fromLines(const std::vector<Line>& lines, std::FILE* err) {
     for (const std::string& k : keys) {
       const SDL_Keycode key = keyNamed(k);
       if (key == SDLK_UNKNOWN || codeOf(key) == 0) {
-        problem = "\"" + k + "\" is no key";
+        problem = noKey(k);
       } else if (m.map_.count(key) || std::find(from.begin(), from.end(), key) != from.end()) {
-        problem = std::string(SDL_GetKeyName(key)) + " is mapped twice";
+        problem = platform::escapeControls(SDL_GetKeyName(key));
+        problem += " ";
+        problem += _("is mapped twice");
       } else {
         from.push_back(key);
         continue;
       }
       break;
     }
-    if (keys.empty()) problem = "no key given";
+    if (keys.empty()) problem = _("no key given");
     if (!problem.empty()) {
       bad(problem);
       continue;

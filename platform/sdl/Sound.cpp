@@ -1,16 +1,15 @@
 #include "platform/sdl/Sound.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
-#include <utility>
-
-#include "assets/Sounds.h"
 
 namespace platform::sdl {
 
@@ -18,186 +17,193 @@ namespace {
 
 // Enough for a cleared row's twelve bursts over music and the other effects.
 constexpr int kChannels = 32;
-constexpr int kRate = 22050;
-// How fast the limiter lets go after a peak.
-constexpr double kReleaseSeconds = 0.1;
+constexpr int kBufferSamples = 512;
+// Recordings this long have pages worth giving back when they end.
+constexpr size_t kLongWave = 64 * 1024;
 
-}  // namespace
-
-// What the audio thread touches: the reports it queues, and the state of the
-// effects and the limiter, which the main thread changes only under the
-// mixer's lock.
-struct SdlSound::Shared {
-  struct Report {
-    int channel;
-    bool passEnded;  // a repeated sound went round once; otherwise the channel ended
-  };
-  std::mutex mutex;
-  std::vector<Report> reports;
-  Uint32 wakeEvent = 0;
-
-  struct ChannelState {
-    int channel = 0;
-    Shared* shared = nullptr;
-    int passBytes = 0, playedBytes = 0;  // a repeated sound's pass, and how far into it
-    int fadeLength = 1, fadeLeft = 0;    // samples
-  };
-  std::vector<ChannelState> channels;
-  float gain = 1;
-  float release = 0;
-  std::atomic<long> passes{0};  // of the mixer over the stream
-
-  void report(int channel, bool passEnded) {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      reports.push_back({channel, passEnded});
-    }
-    SDL_Event e{};
-    e.type = wakeEvent;
-    SDL_PushEvent(&e);
-  }
-  std::vector<Report> take() {
-    std::lock_guard<std::mutex> lock(mutex);
-    std::vector<Report> out;
-    out.swap(reports);
-    return out;
-  }
+struct Span {
+  uintptr_t from, to;
 };
 
-namespace {
-
-// Mix_ChannelFinished takes no argument of its own.
-SdlSound::Shared* current = nullptr;
-
-void channelDone(int channel) {
-  if (current) current->report(channel, false);
-}
-
-void countPasses(int, void* stream, int len, void* udata) {
-  (void)stream;
-  auto* s = static_cast<SdlSound::Shared::ChannelState*>(udata);
-  s->playedBytes += len;
-  while (s->passBytes > 0 && s->playedBytes >= s->passBytes) {
-    s->playedBytes -= s->passBytes;
-    s->shared->report(s->channel, true);
+int findReadOnlyLoad(dl_phdr_info* info, size_t, void* data) {
+  auto* s = static_cast<Span*>(data);
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+    if (ph.p_type != PT_LOAD || (ph.p_flags & PF_W)) continue;
+    const uintptr_t from = info->dlpi_addr + ph.p_vaddr, to = from + ph.p_memsz;
+    if (s->from >= from && s->to <= to) return 1;
   }
+  return -1;  // only the program itself, which comes first
 }
 
-void fadeOut(int, void* stream, int len, void* udata) {
-  auto* s = static_cast<SdlSound::Shared::ChannelState*>(udata);
-  auto* x = static_cast<float*>(stream);
-  for (int i = 0, n = len / int(sizeof(float)); i < n; ++i) {
-    x[i] *= float(s->fadeLeft) / float(s->fadeLength);
-    if (s->fadeLeft > 0) --s->fadeLeft;
+// A recording built into the program lies in a read-only mapping of the
+// program file: once it has played, its pages can go, and come back from the
+// file when it plays again. Anything else is left alone.
+void givePagesBack(std::span<const int16_t> wave) {
+  if (wave.size_bytes() < kLongWave) return;
+  static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  Span s{reinterpret_cast<uintptr_t>(wave.data()), reinterpret_cast<uintptr_t>(wave.data() + wave.size())};
+  if (dl_iterate_phdr(findReadOnlyLoad, &s) != 1) return;
+  // Its whole pages only: the ends share theirs with other data.
+  const uintptr_t lead = (page - s.from % page) % page;
+  if (wave.size_bytes() < lead + page) return;
+  auto* first = const_cast<char*>(reinterpret_cast<const char*>(wave.data())) + lead;
+  madvise(first, (wave.size_bytes() - lead) / page * page, MADV_DONTNEED);
+}
+
+// Standard error sent nowhere while it lives. A retry fails as the first try
+// did, and some drivers' libraries (ALSA's) print their reasons every time:
+// the first try's lines say it once.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    saved_ = null < 0 ? -1 : fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (saved_ >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
   }
-}
-
-// The mix is summed in floating point, so it may go past full scale; this
-// brings every peak under the ceiling at once and lets go slowly.
-void limit(void* udata, Uint8* stream, int len) {
-  auto* s = static_cast<SdlSound::Shared*>(udata);
-  auto* x = reinterpret_cast<float*>(stream);
-  for (int i = 0, n = len / int(sizeof(float)); i < n; ++i) {
-    const float a = std::fabs(x[i]);
-    s->gain += (1 - s->gain) * s->release;
-    if (a * s->gain > SdlSound::kCeiling) s->gain = SdlSound::kCeiling / a;
-    x[i] *= s->gain;
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
   }
-  s->passes.fetch_add(1);
-}
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
 
-// SDL_mixer 2.6 does not say which device it opened: it is the one open.
-SDL_AudioDeviceID openedDevice() {
-  for (SDL_AudioDeviceID id = 1; id < 64; ++id)
-    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
-  return 0;
-}
+ private:
+  int saved_ = -1;
+};
 
 }  // namespace
 
 SdlSound::SdlSound(Uint32 wakeEvent, bool pauseWhenIdle, Opening opening)
-    : pauseWhenIdle_(pauseWhenIdle), shared_(std::make_unique<Shared>()) {
-  shared_->wakeEvent = wakeEvent;
-  shared_->release = float(1 - std::exp(-1 / (kReleaseSeconds * kRate)));
+    : pauseWhenIdle_(pauseWhenIdle),
+      mixer_(std::make_unique<Mixer>(kRate, kChannels)),
+      channels_(kChannels),
+      wakeEvent_(wakeEvent) {
+  reports_.reserve(4 * kChannels);
   if (opening == Opening::Now) openDevice();
+}
+
+SdlSound::~SdlSound() {
+  if (device_ == 0) return;
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlSound::callback(void* self, Uint8* stream, int len) {
+  auto* s = static_cast<SdlSound*>(self);
+  bool reported = false;
+  Pace pace = nullptr;
+  void* user = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(s->mix_);
+    const size_t before = s->mixer_->reports();
+    s->mixer_->mix(reinterpret_cast<int16_t*>(stream), len / int(sizeof(int16_t)));
+    reported = s->mixer_->reports() > before;
+    pace = s->pace_, user = s->paceUser_;
+  }
+  if (reported) {
+    SDL_Event e{};
+    e.type = s->wakeEvent_;
+    SDL_PushEvent(&e);
+  }
+  if (pace) pace(user);
 }
 
 void SdlSound::openDevice() {
   if (tried_) return;
   tried_ = true;
-  // The device is opened once. When that fails the game goes on silent and
-  // leaves the subsystem up: shutting it down after a failed open blocks for
-  // a tenth of a second with some drivers, and SDL_Quit does it at the end.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "bipit: no sound: %s\n", SDL_GetError());
-    return;
-  }
-  // No decoders: the recordings are WAV in memory, which the mixer reads itself.
-  Mix_Init(0);
-  // The recordings are mono at 22050 Hz or half that: a device that matches
-  // takes them nearly as they are (the longest music loads in 2 ms, against
-  // 45 ms at 44100 Hz stereo, a frame lost when a panel comes up). Floating
-  // point, so that the sum has room above full scale for the limiter.
-  if (Mix_OpenAudioDevice(kRate, AUDIO_F32SYS, 1, 512, nullptr, 0) != 0) {
-    std::fprintf(stderr, "bipit: no sound: %s\n", Mix_GetError());
-    return;
-  }
-  device_ = openedDevice();
-  int channels = Mix_AllocateChannels(kChannels);
-  channels_.resize(size_t(channels));
-  shared_->channels.resize(size_t(channels));
-  for (int i = 0; i < channels; ++i) {
-    shared_->channels[size_t(i)].channel = i;
-    shared_->channels[size_t(i)].shared = shared_.get();
-  }
-  Mix_Volume(-1, MIX_MAX_VOLUME);
-  current = shared_.get();
-  Mix_ChannelFinished(channelDone);
-  Mix_SetPostMix(limit, shared_.get());
-  open_ = true;
-  idle();
+  if (!tryOpen()) std::fprintf(stderr, "bipit: no sound: %s\n", SDL_GetError());
 }
 
-SdlSound::~SdlSound() {
-  if (!open_) return;
-  Mix_ChannelFinished(nullptr);
-  Mix_SetPostMix(nullptr, nullptr);
-  Mix_HaltChannel(-1);
-  for (auto& [name, c] : chunks_)
-    if (c) Mix_FreeChunk(c);
-  Mix_CloseAudio();
-  Mix_Quit();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  current = nullptr;
+bool SdlSound::tryOpen() {
+  // A failed open leaves the subsystem up: shutting it down after a failed
+  // open blocks for a tenth of a second with some drivers.
+  if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  // The recordings are mono 16 bit at 22050 Hz or half that: the mix reads
+  // them as they are, and the device takes the mix as it comes out.
+  SDL_AudioSpec want{};
+  want.freq = kRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = kBufferSamples;
+  want.callback = callback;
+  want.userdata = this;
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &format_, 0);
+  if (device_ == 0) return false;
+  paused_ = true;  // SDL opens it so
+  if (!pauseWhenIdle_) {
+    SDL_PauseAudioDevice(device_, 0);
+    paused_ = false;
+  }
+  return true;
 }
 
-void SdlSound::applyLevel(const std::string& linkage, Mix_Chunk* c) {
-  const assets::SoundInfo* info = assets::soundInfo(linkage);
-  const bool music = info && info->role != assets::SoundRole::Effect;
-  const int level = std::clamp(music ? levels_.music : levels_.effects, 0, 100);
-  Mix_VolumeChunk(c, MIX_MAX_VOLUME * level / 100);
+void SdlSound::lose() {
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  // What played is gone with it, unreported: nothing waits on an end that
+  // a silent game would never hear.
+  for (int i = 0; i < kChannels; ++i) mixer_->silence(i);
+  reports_.clear();
+  mixer_->takeReports(reports_);
+  reports_.clear();
+  for (Channel& c : channels_) c = Channel{};
+  together_.clear();
+  lastTry_ = -1;
+  retrySoon_ = false;  // the devices SDL announced at its start are no news
+  std::fprintf(stderr, "bipit: the sound device went away; trying again every few seconds\n");
+}
+
+bool SdlSound::handle(const SDL_Event& e) {
+  if (e.type != SDL_AUDIODEVICEADDED && e.type != SDL_AUDIODEVICEREMOVED) return false;
+  if (e.adevice.iscapture) return true;
+  if (e.type == SDL_AUDIODEVICEREMOVED && device_ != 0 && e.adevice.which == device_) lose();
+  if (e.type == SDL_AUDIODEVICEADDED) retrySoon_ = true;
+  return true;
+}
+
+void SdlSound::retry(double nowMs) {
+  if (!tried_) return;
+  // A device SDL gave up on without its event reaching us.
+  if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) lose();
+  if (device_ != 0) return;
+  if (lastTry_ < 0) lastTry_ = nowMs;
+  if (!retrySoon_ && nowMs - lastTry_ < kRetryMs) return;
+  retrySoon_ = false;
+  lastTry_ = nowMs;
+  bool opened = false;
+  {
+    QuietStandardError quiet;
+    opened = tryOpen();
+  }
+  if (opened) std::fprintf(stderr, "bipit: sound again\n");
+}
+
+float SdlSound::gainOf(SoundRole role) const {
+  const int level = std::clamp(role == SoundRole::Effect ? levels_.effects : levels_.music, 0, 100);
+  return float(level) / 100;
 }
 
 void SdlSound::setLevels(SoundLevels levels) {
   levels_ = levels;
-  for (auto& [name, c] : chunks_)
-    if (c) applyLevel(name, c);
+  std::lock_guard<std::mutex> lock(mix_);
+  for (int i = 0; i < kChannels; ++i)
+    if (mixer_->playing(i)) mixer_->setGain(i, gainOf(channels_[size_t(i)].role));
 }
 
-Mix_Chunk* SdlSound::chunk(const std::string& linkage) {
-  auto it = chunks_.find(linkage);
-  if (it != chunks_.end()) return it->second;
-  Mix_Chunk* c = nullptr;
-  std::span<const unsigned char> wave = assets::soundWave(linkage);
-  if (!wave.empty()) {
-    c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wave.data(), int(wave.size())), 1);
-    if (c)
-      applyLevel(linkage, c);
-    else
-      std::fprintf(stderr, "bipit: sound %s: %s\n", linkage.c_str(), Mix_GetError());
-  }
-  chunks_[linkage] = c;
-  return c;
+void SdlSound::setTap(Mixer::Tap tap, void* user) {
+  std::lock_guard<std::mutex> lock(mix_);
+  mixer_->setTap(tap, user);
+}
+
+void SdlSound::setPace(Pace pace, void* user) {
+  std::lock_guard<std::mutex> lock(mix_);
+  pace_ = pace;
+  paceUser_ = user;
 }
 
 int SdlSound::newToken() {
@@ -206,145 +212,112 @@ int SdlSound::newToken() {
   return token;
 }
 
-int SdlSound::play(const std::string& linkage) {
-  if (!open_) return 0;
-  haltFaded();
-  const assets::SoundInfo* info = assets::soundInfo(linkage);
-  const bool repeats = info && info->role == assets::SoundRole::RepeatedMusic;
+int SdlSound::play(const Wave& wave) {
+  if (device_ == 0 || wave.empty()) return 0;
+  const bool repeats = wave.role == SoundRole::RepeatedMusic;
   if (repeats) {
     // Started again at its end: it is playing on already.
     for (Channel& c : channels_)
-      if (c.awaitingRestart && c.linkage == linkage && c.plays.size() == 1) {
+      if (c.awaitingRestart && c.wave.data() == wave.samples.data()) {
         c.awaitingRestart = false;
-        c.plays.front() = {newToken()};
-        return c.plays.front().front();
+        c.tokens = {newToken()};
+        return c.tokens.front();
       }
   }
-  Mix_Chunk* c = chunk(linkage);
-  if (!c) return 0;
 
-  Together& t = together_[linkage];
-  const long moment = shared_->passes.load();
-  if (t.moment != moment) t = Together{moment};
-  ++t.started;
-  if (t.playing > 0 && std::lround(std::sqrt(double(t.started))) <= t.playing) {
-    Channel& ride = channels_[size_t(t.channel)];
-    if (!ride.plays.empty() && !ride.fading) {
-      int token = newToken();
-      ride.plays.back().push_back(token);
-      return token;
+  std::unique_lock<std::mutex> lock(mix_);
+  const long moment = mixer_->passes();
+  auto t = std::find_if(together_.begin(), together_.end(),
+                        [&](const Together& g) { return g.wave == wave.samples.data(); });
+  if (t == together_.end()) t = together_.insert(together_.end(), Together{wave.samples.data()});
+  if (t->moment != moment) *t = Together{wave.samples.data(), moment};
+  ++t->started;
+  if (t->playing > 0 && std::lround(std::sqrt(double(t->started))) <= t->playing) {
+    Channel& ride = channels_[size_t(t->channel)];
+    if (ride.busy && !ride.fading && !ride.tokens.empty()) {
+      ride.tokens.push_back(newToken());
+      return ride.tokens.back();
     }
   }
-
-  // A free channel of our own choice, so that its effects are in place
-  // before the first sample: a stop's fade may be left on a channel whose
-  // sound ended before the fade began.
-  int channel = -1;
-  for (size_t i = 0; i < channels_.size() && channel < 0; ++i)
-    if (!Mix_Playing(int(i))) channel = int(i);
-  if (channel < 0) return 0;
-  Mix_UnregisterAllEffects(channel);
-  if (repeats) {
-    Shared::ChannelState& s = shared_->channels[size_t(channel)];
-    s.passBytes = int(c->alen);
-    s.playedBytes = 0;
-    Mix_RegisterEffect(channel, countPasses, nullptr, &s);
-  }
+  auto free = std::find_if(channels_.begin(), channels_.end(), [](const Channel& c) { return !c.busy; });
+  if (free == channels_.end() || !mixer_->start(int(free - channels_.begin()), wave, gainOf(wave.role)))
+    return 0;
+  lock.unlock();
+  ++t->playing;
+  t->channel = int(free - channels_.begin());
   if (paused_) {
     SDL_PauseAudioDevice(device_, 0);
     paused_ = false;
   }
-  channel = Mix_PlayChannel(channel, c, repeats ? -1 : 0);
-  if (channel < 0 || size_t(channel) >= channels_.size()) return 0;
-  ++t.playing;
-  t.channel = channel;
-  Channel& ch = channels_[size_t(channel)];
-  int token = newToken();
-  ch.plays.push_back({token});
-  ch.fading = false;
-  ch.repeating = repeats;
-  ch.awaitingRestart = false;
-  ch.linkage = linkage;
-  return token;
+  *free = Channel{{newToken()}, true, false, repeats, false, wave.samples, wave.role};
+  return free->tokens.front();
 }
 
 void SdlSound::fade(size_t channel) {
   Channel& c = channels_[channel];
-  if (c.fading || !Mix_Playing(int(channel))) return;
-  Shared::ChannelState& s = shared_->channels[channel];
-  s.fadeLength = s.fadeLeft = kRate * kFadeMs / 1000;
-  Mix_RegisterEffect(int(channel), fadeOut, nullptr, &s);
+  if (!c.busy || c.fading) return;
   c.fading = true;
-  // Silent once the fade has gone through the device's buffer.
-  haltAt_ = SDL_GetTicks64() + kFadeMs + 2 * 512 * 1000 / kRate;
+  std::lock_guard<std::mutex> lock(mix_);
+  mixer_->fade(int(channel), kRate * kFadeMs / 1000);
 }
 
 void SdlSound::stopAll() {
-  if (!open_) return;
+  if (device_ == 0) return;
   for (size_t i = 0; i < channels_.size(); ++i) {
-    Channel& c = channels_[i];
     // Stopped sounds did not end by themselves: nothing of them is reported.
-    for (std::vector<int>& p : c.plays) p.clear();
-    c.awaitingRestart = false;
+    channels_[i].tokens.clear();
+    channels_[i].awaitingRestart = false;
     fade(i);
   }
-}
-
-void SdlSound::haltFaded() {
-  if (haltAt_ == 0 || SDL_GetTicks64() < haltAt_) return;
-  haltAt_ = 0;
-  for (size_t i = 0; i < channels_.size(); ++i)
-    if (channels_[i].fading) {
-      channels_[i].fading = false;
-      Mix_HaltChannel(int(i));
-    }
 }
 
 void SdlSound::endUnclaimedRepeats() {
   // The movie starts a repeated sound again in the frame that hears of its
   // end; one not started again by the next frame is over.
-  bool any = false;
-  for (Channel& c : channels_)
-    if (c.awaitingRestart) {
-      c.awaitingRestart = false;
-      any = true;
+  for (size_t i = 0; i < channels_.size(); ++i)
+    if (channels_[i].awaitingRestart) {
+      channels_[i].awaitingRestart = false;
+      if (channels_[i].tokens.empty()) fade(i);
     }
-  if (!any) return;
-  for (size_t i = 0; i < channels_.size(); ++i) {
-    const Channel& c = channels_[i];
-    if (c.repeating && std::all_of(c.plays.begin(), c.plays.end(), [](auto& p) { return p.empty(); }))
-      fade(i);
-  }
+}
+
+void SdlSound::ended(Channel& c) {
+  const std::span<const int16_t> wave = c.wave;
+  c = Channel{};
+  if (std::none_of(channels_.begin(), channels_.end(),
+                   [&](const Channel& o) { return o.busy && o.wave.data() == wave.data(); }))
+    givePagesBack(wave);
 }
 
 void SdlSound::idle() {
-  // A paused device leaves the mixer alone: no mixing of silence between sounds.
-  if (!pauseWhenIdle_ || paused_ || device_ == 0 || haltAt_ != 0 || Mix_Playing(-1) > 0) return;
+  // A paused device leaves the callback alone: no mixing of silence between sounds.
+  if (!pauseWhenIdle_ || paused_ || device_ == 0) return;
+  if (std::any_of(channels_.begin(), channels_.end(), [](const Channel& c) { return c.busy; })) return;
   SDL_PauseAudioDevice(device_, 1);
   paused_ = true;
 }
 
 std::vector<int> SdlSound::takeFinished() {
   std::vector<int> tokens;
-  if (!open_) return tokens;
-  haltFaded();
+  if (device_ == 0) return tokens;
   endUnclaimedRepeats();
-  for (const Shared::Report& r : shared_->take()) {
-    if (r.channel < 0 || size_t(r.channel) >= channels_.size()) continue;
-    Channel& c = channels_[size_t(r.channel)];
-    if (c.plays.empty()) continue;
+  {
+    std::lock_guard<std::mutex> lock(mix_);
+    mixer_->takeReports(reports_);
+  }
+  for (const Mixer::Report& r : reports_) {
+    Channel& c = channels_[size_t(r.voice)];
+    if (!c.busy) continue;
+    tokens.insert(tokens.end(), c.tokens.begin(), c.tokens.end());
     if (r.passEnded) {
-      // Only while the repeat is the one sound on the channel and still on.
-      if (!c.repeating || c.fading || c.plays.size() != 1) continue;
-      tokens.insert(tokens.end(), c.plays.front().begin(), c.plays.front().end());
-      c.plays.front().clear();
-      c.awaitingRestart = true;
+      // Only while the repeat is still on.
+      if (!c.fading && !c.tokens.empty()) c.awaitingRestart = true;
+      c.tokens.clear();
       continue;
     }
-    tokens.insert(tokens.end(), c.plays.front().begin(), c.plays.front().end());
-    c.plays.pop_front();
-    if (c.plays.empty()) c.repeating = c.awaitingRestart = c.fading = false;
+    ended(c);
   }
+  reports_.clear();
   idle();
   return tokens;
 }

@@ -1,28 +1,30 @@
 #pragma once
-// The library's sounds through SDL_mixer. Each start gets a fresh token; the
-// mixer reports a channel's end on its audio thread, which only queues the
-// channel and wakes the main loop, and the tokens are worked out on the main
-// thread. Without an audio device every start fails and the game runs silent.
-// The device is paused while nothing plays and resumed by the next start.
+// The game's sound device on SDL's audio callback, with the game's own mix
+// (platform/sdl/Mixer.h): the recordings play from their 16-bit samples in
+// place, on a device opened in that format. Each start gets a fresh token;
+// the callback only queues what ended and wakes the main loop, and the tokens
+// are worked out on the main thread. Without a device every start fails and
+// the game runs silent; a device that goes away, or never opened, is tried
+// again every few seconds in the pauses between frames, and plays again from
+// the next sound started. The device is paused while nothing plays and
+// resumed by the next start.
 //
-// The mix is kept clean here: it is summed in floating point and a limiter
-// on the output keeps it under full scale whatever plays together; a stop
-// fades over a few milliseconds instead of cutting a wave; and music that the
-// movie starts again at each end plays on without a gap, its ends still
-// reported, so the movie's restart only carries the repeat on.
+// The mix is kept clean: a limiter on the sum keeps it under full scale
+// whatever plays together; a stop fades over a few milliseconds instead of
+// cutting a wave; and music that the movie starts again at each end plays on
+// without a gap, its ends still reported, so the movie's restart only carries
+// the repeat on.
 
 #include <SDL2/SDL_audio.h>
+#include <SDL2/SDL_events.h>
 #include <SDL2/SDL_stdinc.h>
 
-#include <deque>
-#include <map>
 #include <memory>
-#include <string>
+#include <mutex>
 #include <vector>
 
 #include "platform/Platform.h"
-
-struct Mix_Chunk;
+#include "platform/sdl/Mixer.h"
 
 namespace platform::sdl {
 
@@ -46,36 +48,54 @@ class SdlSound final : public SoundDevice {
   SdlSound(const SdlSound&) = delete;
   SdlSound& operator=(const SdlSound&) = delete;
 
-  int play(const std::string& linkage) override;
+  int play(const Wave& wave) override;
   void stopAll() override;
   std::vector<int> takeFinished() override;
 
-  // Opens the device, once: later calls do nothing, whether it opened or not.
-  // Until then every start fails, as without a device.
+  // The first open, once: later calls do nothing. Until then every start
+  // fails, as without a device.
   void openDevice();
-  bool open() const { return open_; }
-  // The device the mixer plays on, 0 when none is open.
-  SDL_AudioDeviceID device() const { return device_; }
-  void setLevels(SoundLevels levels);
+  // SDL's word of audio devices; true when the event was about one. The
+  // device this plays on gone, the game goes on silent.
+  bool handle(const SDL_Event& e);
+  // Called in the pauses between frames with the caller's clock: a device
+  // lost or not opened is tried again once kRetryMs have passed since the
+  // last try (at once when SDL announced a new device).
+  void retry(double nowMs);
+  static constexpr double kRetryMs = 3000;
 
+  bool open() const { return device_ != 0; }
+  // The device the mix plays on, 0 when none is open.
+  SDL_AudioDeviceID device() const { return device_; }
+  // What the device was opened as: 22050 Hz mono 16 bit (SDL converts to
+  // what the sound card takes).
+  const SDL_AudioSpec& format() const { return format_; }
+  void setLevels(SoundLevels levels);
+  // Sees the mix before the limiter, on the audio thread (measurements).
+  void setTap(Mixer::Tap tap, void* user);
+  // Called on the audio thread after each pass of the mix, outside mix_: a
+  // recording whose movie follows the stream holds the stream there until
+  // the movie has caught up. (Only a device never paused when idle may be
+  // held so: pausing takes SDL's own lock, held around the callback.)
+  using Pace = void (*)(void* user);
+  void setPace(Pace pace, void* user);
+
+  static constexpr int kRate = 22050;
   // How long a stop takes to fade out.
   static constexpr int kFadeMs = 8;
-  // The limiter's ceiling, of full scale (-1 dB).
-  static constexpr float kCeiling = 0.891f;
-
-  struct Shared;  // with the audio thread
+  static constexpr float kCeiling = Mixer::kCeiling;
 
  private:
   struct Channel {
-    // The sounds started on this channel that have not ended, oldest first:
-    // a channel ends each once, in the order they were started. Each holds
-    // the tokens to report at its end, none once it was stopped, and more
+    // The tokens to report at the sound's end: none once it was stopped, more
     // than one where copies started together share it.
-    std::deque<std::vector<int>> plays;
+    std::vector<int> tokens;
+    bool busy = false;  // until the mixer's report of its end is taken
     bool fading = false;
     bool repeating = false;        // plays a repeated sound on and on
     bool awaitingRestart = false;  // its pass has ended and been reported
-    std::string linkage;
+    std::span<const int16_t> wave;
+    SoundRole role = SoundRole::Effect;
   };
 
   // Copies of one sound started at the same moment would sum in phase, to
@@ -83,31 +103,42 @@ class SdlSound final : public SoundDevice {
   // like that, round(sqrt(n)) of n play and the others ride on the last,
   // which comes to the loudness of as many sounds started apart.
   struct Together {
+    const int16_t* wave = nullptr;
     long moment = -1;  // the mixer's passes when they were started
     int started = 0, playing = 0;
     int channel = -1;  // where the last one plays
   };
 
-  Mix_Chunk* chunk(const std::string& linkage);
-  void applyLevel(const std::string& linkage, Mix_Chunk* c);
+  static void callback(void* self, Uint8* stream, int len);
+  bool tryOpen();
+  void lose();
+  float gainOf(SoundRole role) const;
   int newToken();
   void fade(size_t channel);
-  void haltFaded();
   void endUnclaimedRepeats();
+  void ended(Channel& c);
   // Pauses the device when no channel plays or fades.
   void idle();
 
   bool tried_ = false;  // openDevice() ran
-  bool open_ = false;
-  SDL_AudioDeviceID device_ = 0;
   bool pauseWhenIdle_ = true;
-  bool paused_ = false;
-  std::unique_ptr<Shared> shared_;
-  std::map<std::string, Mix_Chunk*> chunks_;  // loaded on first use; null: nothing to play
+  bool paused_ = true;
+  SDL_AudioDeviceID device_ = 0;
+  SDL_AudioSpec format_{};
+  double lastTry_ = -1;  // the clock at the last retry, -1: not counted yet
+  bool retrySoon_ = false;
+  // The mixer and the pace, under mix_ rather than SDL's lock of the device
+  // (held around the whole callback), so that a start or a stop never waits
+  // on a callback held by its pace.
+  std::mutex mix_;
+  std::unique_ptr<Mixer> mixer_;
+  Pace pace_ = nullptr;
+  void* paceUser_ = nullptr;
   std::vector<Channel> channels_;
-  std::map<std::string, Together> together_;
+  std::vector<Together> together_;
+  std::vector<Mixer::Report> reports_;
   SoundLevels levels_;
-  Uint64 haltAt_ = 0;  // when the channels of the last stop are silent, 0: none fading
+  Uint32 wakeEvent_;
   int nextToken_ = 1;
 };
 

@@ -19,6 +19,8 @@ namespace {
 
 // Without a window manager no frame size ever comes; stop waiting after this.
 constexpr uint64_t kPlaceWaitMs = 2000;
+// How often the window's place is asked of the server while it is windowed.
+constexpr uint64_t kNoteEveryMs = 500;
 
 struct X11 {
   Display* display = nullptr;
@@ -39,10 +41,17 @@ SDL_Rect scaled(SDL_Rect r, double s) {
 
 }  // namespace
 
-MainWindow::MainWindow(const WindowSpec& shape) : spec_(shape) {
-  window_ = SDL_CreateWindow(shape.caption, shape.left, shape.top, shape.width, shape.height,
-                             SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+MainWindow::MainWindow(const WindowSpec& shape, bool resizable) : shape_(shape), resizable_(resizable) {
+  window_ =
+      SDL_CreateWindow(shape.caption, shape.left, shape.top, shape.width, shape.height,
+                       SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | (resizable ? SDL_WINDOW_RESIZABLE : 0));
   if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+  try {
+    pixels_.emplace(window_);
+  } catch (...) {
+    SDL_DestroyWindow(window_);
+    throw;
+  }
   id_ = SDL_GetWindowID(window_);
   width_ = shape.width;
   height_ = shape.height;
@@ -51,10 +60,11 @@ MainWindow::MainWindow(const WindowSpec& shape) : spec_(shape) {
 }
 
 MainWindow::~MainWindow() {
+  pixels_.reset();
   if (window_) SDL_DestroyWindow(window_);
 }
 
-void MainWindow::setIcon() { setWindowIcon(window_); }
+void MainWindow::setIcon(std::span<const IconImage> sizes) { setWindowIcon(window_, sizes); }
 
 double MainWindow::pixelScale() const {
   int w = 0, h = 0, pw = 0, ph = 0;
@@ -70,14 +80,14 @@ std::string MainWindow::xResources() const {
 }
 
 SDL_Rect MainWindow::workArea() const {
-  SDL_Rect r{0, 0, spec_.width, spec_.height};
+  SDL_Rect r{0, 0, shape_.width, shape_.height};
   int d = std::max(0, SDL_GetWindowDisplayIndex(window_));
   if (SDL_GetDisplayUsableBounds(d, &r) != 0) SDL_GetDisplayBounds(d, &r);
   return scaled(r, pixelScale());
 }
 
 SDL_Rect MainWindow::monitor() const {
-  SDL_Rect r{0, 0, spec_.width, spec_.height};
+  SDL_Rect r{0, 0, shape_.width, shape_.height};
   SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &r);
   return scaled(r, pixelScale());
 }
@@ -121,15 +131,9 @@ void MainWindow::replace() {
   keepPlace();
 }
 
-int MainWindow::width() const {
-  SDL_Surface* s = SDL_GetWindowSurface(window_);
-  return s ? s->w : 0;
-}
+int MainWindow::width() const { return pixels_->size().x; }
 
-int MainWindow::height() const {
-  SDL_Surface* s = SDL_GetWindowSurface(window_);
-  return s ? s->h : 0;
-}
+int MainWindow::height() const { return pixels_->size().y; }
 
 bool MainWindow::x11Fullscreen(bool& on) const {
   X11 x = x11Of(window_);
@@ -153,14 +157,36 @@ bool MainWindow::x11Fullscreen(bool& on) const {
 
 bool MainWindow::fullscreen() const { return fullscreen_; }
 
+SDL_Point MainWindow::position() const {
+  // Some window managers (i3) move a window without telling it: ask the server.
+  if (X11 x = x11Of(window_); x.display) {
+    int rx = 0, ry = 0;
+    ::Window child = 0;
+    if (XTranslateCoordinates(x.display, x.window, DefaultRootWindow(x.display), 0, 0, &rx, &ry, &child))
+      return {rx, ry};
+  }
+  SDL_Point p{};
+  SDL_GetWindowPosition(window_, &p.x, &p.y);
+  return p;
+}
+
 void MainWindow::setFullscreen(bool on) {
-  X11 x = x11Of(window_);
-  if (!x.display) {
+  if (on) {
+    // Where it stands now is where it goes back to, even before the window
+    // manager has told its frame.
+    settled_ = shown_;
+    noteWindowed(true);
+  }
+  // SDL loosens the fixed size before it asks, so that every window manager
+  // (mutter too) and compositor grants it.
+  if (on != ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0)) {
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     return;
   }
-  // As the window manager's own menu asks it, so that either way of entering
-  // fullscreen can be left by the other.
+  // SDL already sees it so, the window manager not (it changed the state
+  // itself meanwhile): ask as its own menu does.
+  X11 x = x11Of(window_);
+  if (!x.display) return;
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = x.window;
@@ -174,8 +200,57 @@ void MainWindow::setFullscreen(bool on) {
   XFlush(x.display);
 }
 
+void MainWindow::noteWindowed(bool exactly) {
+  if (!shown_ || !settled_ || fullscreen_ || restoreUntil_ ||
+      (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN))
+    return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  // A fixed window that keeps another size is tiled: its size and place are
+  // the window manager's, and so they are after fullscreen. (The window
+  // manager's own fullscreen may show its size before its state.)
+  const uint64_t now = SDL_GetTicks64();
+  if (!resizable_ && (w != width_ || h != height_)) {
+    if (!foreignSince_) foreignSince_ = now;
+    if (now - foreignSince_ > kNoteEveryMs) windowedAt_.reset();
+    return;
+  }
+  foreignSince_ = 0;
+  // The server is asked twice a second at most: the loop calls this often.
+  if (!exactly && windowedAt_ && now - notedAt_ < kNoteEveryMs) return;
+  notedAt_ = now;
+  const SDL_Point at = position();
+  const bool held = seenAt_ && seenAt_->x == at.x && seenAt_->y == at.y;
+  seenAt_ = at;
+  if (!exactly && !held) return;
+  windowedAt_ = at;
+  windowedW_ = w;
+  windowedH_ = h;
+}
+
 void MainWindow::keepPlace() {
-  if (settled_ || !shown_ || fullscreen_) return;
+  if (!shown_ || fullscreen_) return;
+  if (restoreUntil_) {
+    // Back from fullscreen: where the window stood before, once the window
+    // manager has given it its size again, and for a while after (some put
+    // it back at its first place a little later).
+    int w = 0, h = 0;
+    const auto [x, y] = position();
+    SDL_GetWindowSize(window_, &w, &h);
+    const bool sized = w == windowedW_ && h == windowedH_;
+    if (windowedAt_ && (x != windowedAt_->x || y != windowedAt_->y) && sized)
+      SDL_SetWindowPosition(window_, windowedAt_->x, windowedAt_->y);
+    // A loaded machine's window manager may take its time giving the size
+    // back: the while counts from then.
+    const uint64_t now = SDL_GetTicks64();
+    if (!sized) restoreUntil_ = std::min(restoreBy_, std::max(restoreUntil_, now + kPlaceWaitMs));
+    if (now > restoreUntil_) restoreUntil_ = 0;
+    return;
+  }
+  if (settled_) {
+    noteWindowed();
+    return;
+  }
   int top = 0, left = 0, bottom = 0, right = 0;
   SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
   const double s = pixelScale();
@@ -184,7 +259,6 @@ void MainWindow::keepPlace() {
   const int x = int(std::lround(at.x / s)) + left, y = int(std::lround(at.y / s)) + top;
   settled_ = left > 0 || top > 0 || SDL_GetTicks64() - shownAt_ > kPlaceWaitMs;
   if (left != placedLeft_ || top != placedTop_ || settled_) {
-    // Once settled, also where the window manager put it meanwhile (back from fullscreen).
     int nowX = 0, nowY = 0;
     SDL_GetWindowPosition(window_, &nowX, &nowY);
     if (nowX != x || nowY != y) SDL_SetWindowPosition(window_, x, y);
@@ -194,20 +268,25 @@ void MainWindow::keepPlace() {
 }
 
 bool MainWindow::refreshState() {
-  bool on = fullscreen_;
-  if (!x11Fullscreen(on)) on = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  const bool sdlOn = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  bool on = sdlOn;
+  x11Fullscreen(on);  // the window manager's word, where it has one
   if (on == fullscreen_) return false;
+  // The game's own request noted the place before it asked; the window
+  // manager's own fullscreen has begun by now, so the place last seen
+  // holding is the one to go back to.
+  if (on && !windowedAt_) noteWindowed(true);
   fullscreen_ = on;
-  // The fixed size would hold the window small in fullscreen: there it takes
-  // the monitor's size, out of it its own again.
-  SDL_SetWindowResizable(window_, on ? SDL_TRUE : SDL_FALSE);
-  if (on) {
-    SDL_Rect m{};
-    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &m);
-    SDL_SetWindowSize(window_, m.w, m.h);
-  } else {
-    SDL_SetWindowSize(window_, width_, height_);
-    replace();
+  settled_ = settled_ || shown_;
+  // The window manager may change it by itself (its menu, wmctrl): SDL is
+  // kept in step, so that it loosens and restores the fixed size.
+  if (on != sdlOn) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // A tiled window is left to the window manager: asking for a size it
+  // refuses would leave SDL with a size the window does not have.
+  if (!on && windowedAt_) {
+    SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    restoreUntil_ = SDL_GetTicks64() + kPlaceWaitMs;
+    restoreBy_ = restoreUntil_ + 5 * kPlaceWaitMs;
   }
   return true;
 }
@@ -223,28 +302,27 @@ bool MainWindow::handleX11(const SDL_Event& e) {
 }
 
 bool MainWindow::handle(const SDL_WindowEvent& e) {
-  if (refreshState()) return true;
+  const bool changed = refreshState();
   switch (e.event) {
     case SDL_WINDOWEVENT_MAXIMIZED:
-      if (!fullscreen_) SDL_RestoreWindow(window_);
+      // The form refuses it, unless the player asked for a window of any size.
+      if (!fullscreen_ && !resizable_) SDL_RestoreWindow(window_);
       return true;
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      if (!fullscreen_ && (e.data1 != width_ || e.data2 != height_))
-        SDL_SetWindowSize(window_, width_, height_);
-      return true;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
       return true;
     default:
-      return false;
+      return changed;
   }
 }
 
 Canvas MainWindow::canvas() {
-  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  SDL_Surface* s = pixels_->surface();
   // Four bytes a pixel, blue first in memory as the renderer writes them.
   if (!s || !s->pixels || SDL_MUSTLOCK(s) ||
       (s->format->format != SDL_PIXELFORMAT_RGB888 && s->format->format != SDL_PIXELFORMAT_ARGB8888))
@@ -253,8 +331,15 @@ Canvas MainWindow::canvas() {
 }
 
 void MainWindow::present(const Frame& f, int x, int y) {
-  SDL_Surface* s = SDL_GetWindowSurface(window_);
-  if (!s || !f.pixels) return;
+  if (!f.pixels) return;
+  SDL_Surface* s = pixels_->surface();
+  if (!s) {
+    std::vector<SDL_Rect> changed;
+    for (const Rect& d : f.damage) changed.push_back(SDL_Rect{d.x, d.y, d.w, d.h});
+    if (f.whole || !changed.empty())
+      pixels_->showTexture(f.pixels, f.width, f.height, f.stride, SDL_Point{x, y}, changed, f.whole);
+    return;
+  }
   // The part of the picture that falls inside the window.
   const int x0 = std::max(0, x), y0 = std::max(0, y);
   const int x1 = std::min(s->w, x + f.width), y1 = std::min(s->h, y + f.height);
@@ -282,8 +367,11 @@ void MainWindow::present(const Frame& f, int x, int y) {
     // The picture is opaque, so premultiplied ARGB is plain ARGB here.
     SDL_ConvertPixels(q.w, q.h, SDL_PIXELFORMAT_ARGB8888, src, f.stride, s->format->format, dst, s->pitch);
   };
-  // Drawn in place (canvas()): nothing to copy.
-  if (f.pixels != s->pixels) {
+  // Drawn in place (canvas(), at the picture's corner): nothing to copy.
+  const bool inPlace = x >= 0 && y >= 0 &&
+                       f.pixels == static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch) +
+                                       size_t(x) * size_t(bpp);
+  if (!inPlace) {
     if (!f.whole)
       for (const SDL_Rect& q : rects) copy(q);
     else if (x1 > x0 && y1 > y0)

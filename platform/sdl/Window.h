@@ -1,33 +1,39 @@
 #pragma once
-// The main window: its size set by the program and refused to everyone else,
-// placed by its outer corner, black, and shown by copying a frame's
-// pixels straight into the window surface (no GPU needed; far cheaper than a
-// GL texture on a software rasteriser). In fullscreen it covers its monitor
-// and the picture stands where the program puts it, black around it.
+// The main window: its size set by the program, placed by its outer corner,
+// black, and shown by copying a frame's pixels into the window surface where
+// the driver gives one (no GPU needed; far cheaper than a GL texture on a
+// software rasteriser), else through a renderer. A size the window manager
+// imposes anyway (a tiling one) is taken, never fought. In fullscreen it
+// covers its monitor and the picture stands where the program puts it, black
+// around it; leaving it returns the window to the size and place it had.
 
 #include <SDL2/SDL_events.h>
 #include <SDL2/SDL_video.h>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/Display.h"
+#include "platform/sdl/Icon.h"
+#include "platform/sdl/WindowPixels.h"
 
 namespace platform::sdl {
 
 class MainWindow {
  public:
-  // The window as the host declares it, hidden. Throws std::runtime_error
-  // when no window can be opened.
-  explicit MainWindow(const WindowSpec& shape);
+  // The window as the host declares it, hidden; `resizable`: the player may
+  // drag it to any size and maximise it. Throws std::runtime_error when no
+  // window can be opened or drawn into.
+  MainWindow(const WindowSpec& shape, bool resizable);
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
-  // The game's icon, in every size; the pictures are decoded here, so the
-  // game sets it after its first frame.
-  void setIcon();
+  // The game's icon, in every size; their decoding takes a while, so the game
+  // sets it after its first frame.
+  void setIcon(std::span<const IconImage> sizes);
 
   SDL_Window* sdl() const { return window_; }
   uint32_t id() const { return id_; }
@@ -50,9 +56,11 @@ class MainWindow {
   void show(int w, int h, Place place);
   // The windowed client area from now on, in pixels, placed by `place`.
   void resize(int w, int h, Place place);
-  // The window's surface in pixels: the client area, or the monitor in fullscreen.
+  // What the window shows, in pixels: the client area, or the monitor in fullscreen.
   int width() const;
   int height() const;
+  // How its pixels reach the screen: "surface" or the renderer's name.
+  const char* drawingWay() const { return pixels_->way(); }
 
   bool fullscreen() const;
   // Asks for fullscreen or back; the change arrives as window events.
@@ -65,14 +73,18 @@ class MainWindow {
   // surface is of another format. Valid until the surface changes (a change
   // of size): ask again before each drawing.
   Canvas canvas();
-  // A window event of this window. Undoes any change of size the program did
-  // not ask for; returns true when the picture must be shown whole again.
+  // A window event of this window; true when the picture must be laid out
+  // and shown whole again (its surface may be new).
   bool handle(const SDL_WindowEvent& e);
+  // The renderer's device was lost (SDL_RENDER_DEVICE_RESET): the next
+  // showing must be whole.
+  void deviceLost() { pixels_->deviceLost(); }
   // An X event (SDL_SYSWMEVENT): true when the window manager changed the
   // window's fullscreen state, so that the picture must be shown whole again.
   bool handleX11(const SDL_Event& e);
   // Moves the window so that its outer corner stands where it belongs, once
-  // the window manager has told the size of its frame. Cheap; call it often.
+  // the window manager has told the size of its frame, and back where it was
+  // after fullscreen. Cheap; call it often.
   void keepPlace();
 
  private:
@@ -81,8 +93,15 @@ class MainWindow {
   bool refreshState();
   // Places the window anew once the frame is known.
   void replace();
-  WindowSpec spec_;
+  // Notes where the window stands while it has its own size, for after
+  // fullscreen; `exactly`: now, not as last noted.
+  void noteWindowed(bool exactly = false);
+  // The client area's corner on the screen, in units.
+  SDL_Point position() const;
+  WindowSpec shape_;
+  bool resizable_;
   SDL_Window* window_ = nullptr;
+  std::optional<WindowPixels> pixels_;
   uint32_t id_ = 0;
   int width_ = 0, height_ = 0;  // the client area asked for, in units
   Place place_;
@@ -90,6 +109,18 @@ class MainWindow {
   bool settled_ = false, shown_ = false;
   bool fullscreen_ = false;  // as the program last saw it
   uint64_t shownAt_ = 0;
+  // The client area's corner in units before fullscreen, and till when to
+  // put it back there.
+  std::optional<SDL_Point> windowedAt_;
+  // The place seen at the last note: it becomes windowedAt_ only once a
+  // later note finds it again, so that a place the window manager passes
+  // through on its way to fullscreen (its frame gone first) is never kept.
+  std::optional<SDL_Point> seenAt_;
+  int windowedW_ = 0, windowedH_ = 0;
+  uint64_t notedAt_ = 0;
+  uint64_t foreignSince_ = 0;  // when the window was first seen at a size not its own
+  uint64_t restoreUntil_ = 0;
+  uint64_t restoreBy_ = 0;  // the latest restoreUntil_ may be moved to
 };
 
 }  // namespace platform::sdl

@@ -8,9 +8,12 @@
 // The movie's clock follows the audio stream: each frame waits until the
 // mixer has mixed up to the frame's time, so events land where they would in
 // a real run. SDL_DISKAUDIODELAY lets the device run faster than real time.
+// The stream in turn waits for the movie: the device's thread may not mix
+// past a frame's time before the movie has run that frame, so that on a busy
+// machine too every start and stop lands where it lands on an idle one, and
+// the recording is the same in every run.
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,12 +32,14 @@
 
 #include "driver/Scenario.h"
 #include "platform/sdl/Sound.h"
+#include "tests/unit/Recordings.h"
 #include "tests/unit/sound_analysis.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using soundtest::db;
+using soundtest::recording;
 
 constexpr int kRate = 22050;
 
@@ -43,9 +48,7 @@ std::atomic<long> mixed{0};
 std::atomic<float> loudestBeforeLimiter{0};
 std::atomic<long> limited{0};  // samples the limiter had to bring down
 
-void watchMix(int, void* stream, int len, void*) {
-  const auto* x = static_cast<const float*>(stream);
-  const int n = len / int(sizeof(float));
+void watchMix(const float* x, int n, void*) {
   float top = loudestBeforeLimiter.load();
   long over = 0;
   for (int i = 0; i < n; ++i) {
@@ -59,14 +62,35 @@ void watchMix(int, void* stream, int len, void*) {
 
 double mixedMs() { return mixed.load() * 1000.0 / kRate; }
 
+// The frame the movie waits for, in ms of the stream; while the stream has
+// reached it, the audio thread waits after its pass. Infinite: free running.
+std::atomic<double> movieWaitsFor{HUGE_VAL};
+std::atomic<bool> heldTooLong{false};
+
+void waitForMovie(void*) {
+  const double end = mixedMs();
+  // However slow a frame is on a loaded machine, the stream waits for it;
+  // only a movie that stopped following (a minute without a frame) fails the
+  // run rather than hang it.
+  const Uint64 since = SDL_GetTicks64();
+  while (movieWaitsFor.load() <= end) {
+    if (SDL_GetTicks64() - since > 60000) {
+      heldTooLong = true;
+      return;
+    }
+    SDL_Delay(1);
+  }
+}
+
 // The device under test, with the starts and ends the movie saw counted.
 class Counting : public platform::SoundDevice {
  public:
-  explicit Counting(platform::SoundDevice& d) : d_(d) {}
-  int play(const std::string& linkage) override {
-    ++starts[linkage];
-    int token = d_.play(linkage);
-    if (token) names_[token] = linkage;
+  explicit Counting(platform::sdl::SdlSound& d) : d_(d) {}
+  int play(const platform::Wave& wave) override {
+    const std::string name(wave.name);
+    ++starts[name];
+    int token = d_.play(wave);
+    if (token) names_[token] = name;
     return token;
   }
   void stopAll() override { d_.stopAll(); }
@@ -78,7 +102,7 @@ class Counting : public platform::SoundDevice {
   std::map<std::string, int> starts, ends;
 
  private:
-  platform::SoundDevice& d_;
+  platform::sdl::SdlSound& d_;
   std::map<int, std::string> names_;
 };
 
@@ -149,9 +173,10 @@ void waitForMixed(double ms) {
 }
 
 // Runs `play` on a sound device whose output goes to a file, then reads the
-// file into `r.x`; `r.error` says what went wrong.
+// file into `r.x`; `r.error` says what went wrong. `paced`: the stream waits
+// for the movie (movieWaitsFor) from its first sample.
 template <class F>
-void recordInto(Recording& r, F&& play) {
+void recordInto(Recording& r, F&& play, bool paced = false) {
   const fs::path file = fs::temp_directory_path() / ("bipit-mix-" + std::to_string(::getpid()) + ".raw");
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
@@ -159,22 +184,26 @@ void recordInto(Recording& r, F&& play) {
   mixed = 0;
   loudestBeforeLimiter = 0;
   limited = 0;
+  movieWaitsFor = paced ? 0 : HUGE_VAL;
+  heldTooLong = false;
   {
     // Never paused: the movie's clock here is the mixed stream.
-    platform::sdl::SdlSound sound(SDL_RegisterEvents(1), false);
+    platform::sdl::SdlSound sound(SDL_RegisterEvents(1), false, platform::sdl::SdlSound::Opening::Later);
+    sound.setTap(watchMix, nullptr);
+    if (paced) sound.setPace(waitForMovie, nullptr);
+    sound.openDevice();
     if (!sound.open()) {
       r.error = std::string("no disk audio device: ") + SDL_GetError();
       return;
     }
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
-    if (rate != kRate || format != AUDIO_F32SYS || channels != 1) {
-      r.error = "the device is not 22050 Hz mono float";
+    const SDL_AudioSpec& got = sound.format();
+    if (got.freq != kRate || got.format != AUDIO_S16SYS || got.channels != 1) {
+      r.error = "the device is not 22050 Hz mono 16 bit";
       return;
     }
-    Mix_RegisterEffect(MIX_CHANNEL_POST, watchMix, nullptr, nullptr);
     play(sound);
+    movieWaitsFor = HUGE_VAL;
+    if (heldTooLong) r.error = "the stream waited a minute for a frame";
     // Let the last buffers through.
     waitForMixed(mixedMs() + 200);
     r.beforeLimiter = loudestBeforeLimiter.load();
@@ -183,36 +212,42 @@ void recordInto(Recording& r, F&& play) {
   std::ifstream in(file, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   fs::remove(file);
-  r.x.resize(bytes.size() / sizeof(float));
-  std::memcpy(r.x.data(), bytes.data(), r.x.size() * sizeof(float));
+  std::vector<int16_t> samples(bytes.size() / sizeof(int16_t));
+  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(int16_t));
+  r.x.resize(samples.size());
+  std::transform(samples.begin(), samples.end(), r.x.begin(), [](int16_t v) { return v / 32768.0f; });
 }
 
 Recording record() {
   Recording r;
-  recordInto(r, [&](platform::sdl::SdlSound& sound) {
-    Counting counting(sound);
+  recordInto(
+      r,
+      [&](platform::sdl::SdlSound& sound) {
+        Counting counting(sound);
 
-    driver::RunOptions options;
-    options.sound = &counting;
-    options.beforeFrame = [](double ms) {
-      waitForMixed(ms);
-      SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    };
-    std::ostringstream out, err;
-    driver::Session session(out, err, options);
-    std::istringstream script(kScript);
-    for (std::string line; std::getline(script, line);) {
-      if (line.rfind("mark ", 0) == 0) {
-        r.marks[line.substr(5)] = mixedMs();
-        continue;
-      }
-      if (!session.feed(line)) break;
-    }
-    if (session.status() != 0 || out.str().find("timeout") != std::string::npos)
-      r.error = "the script did not run: " + out.str() + err.str();
-    r.starts = counting.starts;
-    r.ends = counting.ends;
-  });
+        driver::RunOptions options;
+        options.sound = &counting;
+        options.beforeFrame = [](double ms) {
+          movieWaitsFor = ms;
+          waitForMixed(ms);
+          SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        };
+        std::ostringstream out, err;
+        driver::Session session(out, err, options);
+        std::istringstream script(kScript);
+        for (std::string line; std::getline(script, line);) {
+          if (line.rfind("mark ", 0) == 0) {
+            r.marks[line.substr(5)] = mixedMs();
+            continue;
+          }
+          if (!session.feed(line)) break;
+        }
+        if (session.status() != 0 || out.str().find("timeout") != std::string::npos)
+          r.error = "the script did not run: " + out.str() + err.str();
+        r.starts = counting.starts;
+        r.ends = counting.ends;
+      },
+      true);
   if (r.error.empty() && r.x.size() < size_t(r.marks["promo-end"] * kRate / 1000))
     r.error = "the recording is short";
   return r;
@@ -244,12 +279,12 @@ TEST(MixLevels, MusicAndEffectsFollowTheirLevels) {
     recordInto(r, [&](platform::sdl::SdlSound& sound) {
       sound.setLevels(c.levels);
       r.marks["music"] = mixedMs();
-      sound.play("props070snd");
+      sound.play(recording("props070snd"));
       waitForMixed(r.marks["music"] + 1000);
       sound.stopAll();
       waitForMixed(mixedMs() + 100);
       r.marks["effects"] = mixedMs();
-      sound.play("cannonsnd");
+      sound.play(recording("cannonsnd"));
       waitForMixed(r.marks["effects"] + 1000);
       r.marks["end"] = mixedMs();
     });
@@ -274,8 +309,8 @@ TEST(MixLevels, MusicAndEffectsFollowTheirLevels) {
   Recording r;
   recordInto(r, [&](platform::sdl::SdlSound& sound) {
     sound.setLevels({0, 0});
-    sound.play("props070snd");
-    sound.play("cannonsnd");
+    sound.play(recording("props070snd"));
+    sound.play(recording("cannonsnd"));
     waitForMixed(500);
   });
   ASSERT_EQ(r.error, "");

@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,18 @@ TEST_F(Pad, TheStickIsTheArrowsWithoutChatterNearTheLine) {
     axis(s.axis, s.value);
     EXPECT_EQ(keys(), s.keys);
   }
+  // The lines themselves: pushed from half way, let go under a third.
+  const Step edges[] = {
+      {SDL_CONTROLLER_AXIS_LEFTX, 16383, {}},  {SDL_CONTROLLER_AXIS_LEFTX, 16384, {"+39"}},
+      {SDL_CONTROLLER_AXIS_LEFTX, 10923, {}},  {SDL_CONTROLLER_AXIS_LEFTX, 10922, {"-39"}},
+      {SDL_CONTROLLER_AXIS_LEFTY, -16383, {}}, {SDL_CONTROLLER_AXIS_LEFTY, -16384, {"+38"}},
+      {SDL_CONTROLLER_AXIS_LEFTY, -10923, {}}, {SDL_CONTROLLER_AXIS_LEFTY, -10922, {"-38"}},
+  };
+  for (const Step& s : edges) {
+    SCOPED_TRACE(std::to_string(s.axis) + " " + std::to_string(s.value));
+    axis(s.axis, s.value);
+    EXPECT_EQ(keys(), s.keys);
+  }
   // Held by the stick and the d-pad at once, it goes up when both let go.
   axis(SDL_CONTROLLER_AXIS_LEFTX, -30000);
   button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
@@ -181,11 +194,67 @@ TEST_F(Pad, HeldDirectionsRepeatAsKeysDo) {
   EXPECT_EQ(repeats, 400 / Gamepads::kRepeatIntervalMs);
   button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
   EXPECT_LT(pads_->nextRepeatMs(), 0) << "let go: no more repeats";
-  // A long stall brings one repeat, not a burst.
-  button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
   out.clear();
-  pads_->repeat(60000, out);
-  EXPECT_EQ(out.size(), 1u);
+  pads_->repeat(1e9, out);
+  EXPECT_TRUE(out.empty()) << "let go: no more repeats";
+  // The last direction pressed repeats; letting go of an earlier one keeps it.
+  keys();
+  button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+  button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+  EXPECT_EQ(keys(), (std::vector<std::string>{"+38", "+39", "-38"}));
+  out.clear();
+  pads_->repeat(Gamepads::kRepeatDelayMs, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].wParam, 39u);
+  button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+  keys();
+  // A long stall brings one repeat, not a burst: the next comes an interval later.
+  button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  const double stalled = 60000;
+  std::vector<double> at;
+  for (double t = stalled; t < stalled + 3 * Gamepads::kRepeatIntervalMs; t += 1) {
+    out.clear();
+    pads_->repeat(t, out);
+    for (size_t i = 0; i < out.size(); ++i) at.push_back(t);
+  }
+  EXPECT_EQ(at, (std::vector<double>{stalled, stalled + Gamepads::kRepeatIntervalMs,
+                                     stalled + 2 * Gamepads::kRepeatIntervalMs}));
+}
+
+TEST_F(Pad, OnePadsReleaseLeavesTheOtherPadsRepeat) {
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.name = "Second test pad";
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_Joystick* second = SDL_JoystickOpen(index);
+  ASSERT_NE(second, nullptr) << SDL_GetError();
+  pump();
+  ASSERT_EQ(pads_->count(), 2u);
+  auto secondButton = [&](SDL_GameControllerButton b, bool down) {
+    SDL_JoystickSetVirtualButton(second, b, down ? 1 : 0);
+    pump();
+  };
+  // Both hold left, the first pad last; the second lets go.
+  secondButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  secondButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+  keys();
+  EXPECT_DOUBLE_EQ(pads_->nextRepeatMs(), Gamepads::kRepeatDelayMs) << "the first pad still repeats";
+  std::vector<platform::Message> out;
+  pads_->repeat(Gamepads::kRepeatDelayMs, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].wParam, 37u);
+  // Its own release ends it.
+  button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+  EXPECT_LT(pads_->nextRepeatMs(), 0);
+  SDL_JoystickClose(second);
+  SDL_JoystickDetachVirtual(index);
+  pump();
 }
 
 TEST_F(Pad, PulledOutWithADirectionHeldLetsItGo) {
@@ -202,6 +271,28 @@ TEST_F(Pad, PulledOutWithADirectionHeldLetsItGo) {
   plugIn();
   tap(SDL_CONTROLLER_BUTTON_B);
   EXPECT_EQ(keys(), (std::vector<std::string>{"+32", "-32"}));
+}
+
+// A pad can go without sending the release of what it held (pulled out
+// mid-press): its removal alone lets go of every direction.
+TEST_F(Pad, RemovedWithoutItsReleasesLetsGoOfEveryDirection) {
+  button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+  axis(SDL_CONTROLLER_AXIS_LEFTX, -30000);
+  EXPECT_EQ(keys(), (std::vector<std::string>{"+40", "+37"}));
+  SDL_Event removed{};
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  removed.cdevice.which = SDL_JoystickInstanceID(joystick_);
+  std::vector<platform::Message> out;
+  EXPECT_TRUE(pads_->handle(removed, nowMs_, out));
+  deliver(out);
+  std::vector<std::string> up = keys();
+  std::sort(up.begin(), up.end());
+  EXPECT_EQ(up, (std::vector<std::string>{"-37", "-40"}));
+  EXPECT_EQ(pads_->count(), 0u);
+  EXPECT_LT(pads_->nextRepeatMs(), 0);
+  out.clear();
+  pads_->repeat(1e9, out);
+  EXPECT_TRUE(out.empty());
 }
 
 TEST_F(Pad, AWholeRunWithThePadAlone) {

@@ -31,9 +31,9 @@ struct Complaints {
   }
 };
 
-int vkOf(const KeyMap& m, SDL_Keycode sym) {
+int vkOf(const KeyMap& m, SDL_Keycode sym, Uint32 type = SDL_KEYDOWN) {
   SDL_Event e{};
-  e.type = SDL_KEYDOWN;
+  e.type = type;
   e.key.keysym.sym = sym;
   // Without a display SDL has no layout: a key without a character is its place.
   e.key.keysym.scancode =
@@ -65,6 +65,8 @@ TEST(KeyMap, LinesTakenAndLinesRefused) {
       {{{"Jump", {"W"}}}, {{SDLK_w, 'W'}}, "\"Jump\" is no key"},
       {{{"Left", {"A", "Nosuchkey"}}}, {{SDLK_a, 'A'}}, "\"Nosuchkey\" is no key"},
       {{{"Left", {}}}, {{SDLK_LEFT, 37}}, "no key given"},
+      // A key of the layout's shifted level has no code of the game's: it could never be pressed.
+      {{{"Up", {"!"}}}, {{SDLK_UP, 38}}, "\"!\" is no key"},
       // A key the game does nothing with is no game key.
       {{{"Q", {"W"}}}, {{SDLK_w, 'W'}}, "the game has no use for Q"},
   };
@@ -90,6 +92,52 @@ TEST(KeyMap, LinesTakenAndLinesRefused) {
   }
 }
 
+// The keys that act on their release (P, S, Y, N, H, F1, Esc) act only if
+// the release is mapped as the press is.
+TEST(KeyMap, ThePressAndTheReleaseOfAMappedKeyAreBothTheGameKey) {
+  const std::pair<const char*, SDL_Keycode> cases[] = {
+      {"P", SDLK_PAUSE}, {"S", SDLK_F2},     {"Y", SDLK_z},    {"N", SDLK_m},          {"H", SDLK_F3},
+      {"F1", SDLK_F4},   {"Escape", SDLK_q}, {"Left", SDLK_a}, {"Return", SDLK_RCTRL},
+  };
+  for (const auto& [game, key] : cases) {
+    SCOPED_TRACE(game);
+    Complaints err;
+    KeyMap m = KeyMap::fromLines({{game, {SDL_GetKeyName(key)}}}, err.f);
+    EXPECT_EQ(err.text(), "");
+    const int want = vkOf(KeyMap{}, SDL_GetKeyFromName(game));
+    ASSERT_NE(want, 0);
+    EXPECT_EQ(vkOf(m, key, SDL_KEYDOWN), want);
+    EXPECT_EQ(vkOf(m, key, SDL_KEYUP), want);
+    // The game key's own key is still itself both ways.
+    EXPECT_EQ(vkOf(m, SDL_GetKeyFromName(game), SDL_KEYUP), want);
+  }
+}
+
+// Names come from the player's file, and SDL names a key of one character by
+// that character: every complaint shows them as text, whichever it is.
+TEST(KeyMap, ComplaintsShowNamesAsText) {
+  struct Case {
+    KeyMap::Line line;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"Up", {"\x1b[31mRED"}}, "bipit: [keys] Up: \"\\u001B[31mRED\" is no key; the line is ignored.\n"},
+      {{"\x1b]0;x\x07", {"W"}},
+       "bipit: [keys] \\u001B]0;x\\u0007: \"\\u001B]0;x\\u0007\" is no key; the line is ignored.\n"},
+      // One control character is a key to SDL, and its name is the character.
+      {{"\x07", {"W"}}, "bipit: [keys] \\u0007: the game has no use for \\u0007; the line is ignored.\n"},
+      {{"\xc2\x9b", {"W"}}, "bipit: [keys] \\u009B: the game has no use for \\u009B; the line is ignored.\n"},
+      {{"\x1b[2J", {}}, "bipit: [keys] \\u001B[2J: \"\\u001B[2J\" is no key; the line is ignored.\n"},
+      {{"Left", {"A", "\x9b"}}, "bipit: [keys] Left: \"\\x9B\" is no key; the line is ignored.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    Complaints err;
+    KeyMap::fromLines({c.line}, err.f);
+    EXPECT_EQ(err.text(), c.said);
+  }
+}
+
 TEST(KeyMap, TheHelpPageNamesTheKeysInForce) {
   Complaints err;
   struct Case {
@@ -105,6 +153,9 @@ TEST(KeyMap, TheHelpPageNamesTheKeysInForce) {
       // The Up arrow given to Space turns no more, and drops.
       {{{"Space", {"Up"}}}, {38}, ""},
       {{{"Space", {"Up"}}}, {40, 32}, "Down arrow or space or Up arrow"},
+      // A game key's own key, named by SDL, given to another.
+      {{{"Left", {"Return"}}}, {37}, "Left arrow or Return"},
+      {{{"Up", {"Escape", "F1"}}}, {38}, "Up arrow or Escape or F1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words);

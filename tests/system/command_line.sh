@@ -11,7 +11,7 @@ build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
 
 . "$src/tests/system/lib/display.sh"
-need_tools Xvfb
+need_tools Xvfb xdpyinfo
 fail() {
   echo "FAIL: $*"
   for f in "$tmp"/out "$tmp"/err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done
@@ -47,11 +47,12 @@ run env -u DISPLAY "$game" --version
 [ "$(cat "$tmp/out")" = "bipit $version" ] || fail "--version printed '$(cat "$tmp/out")'"
 
 # Xvfb is up for these, so that "before any window" means something.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
 pids="$pids $xvfb"
 until_ok 400 test -s "$tmp/display" || { echo "skip: Xvfb did not start"; exit 77; }
 live=:$(cat "$tmp/display")
+until_ok 400 env DISPLAY="$live" xdpyinfo || fail "the display $live does not answer"
 for args in "--bogus" "--scale=abc" "--scale=0.25" "--fullscreen --window" "extra"; do
   # shellcheck disable=SC2086 # one word an argument
   run env DISPLAY="$live" "$game" $args
@@ -63,9 +64,9 @@ for args in "--bogus" "--scale=abc" "--scale=0.25" "--fullscreen --window" "extr
 done
 
 # No display at all, a display nobody serves, and one that does not answer:
-# each ends within a second of the start of the program's own work, that is
-# a second more than --version takes (a slow, loaded machine or the sanitizer
-# build starts a process slowly).
+# each ends, with one line, never waiting for ever: within the three seconds
+# a display is given to answer and three more than --version takes (a slow,
+# loaded machine or the sanitizer build starts a process slowly).
 run env -u DISPLAY "$game" --version
 startup=$ms
 check_no_display() {
@@ -73,7 +74,7 @@ check_no_display() {
   [ "$rc" = 1 ] || fail "$what: status $rc"
   [ "$(wc -l <"$tmp/err")" = 1 ] || fail "$what: not one line"
   grep -q -- "$named" "$tmp/err" || fail "$what: the line does not name $named"
-  [ "$ms" -lt $((startup + 1000)) ] || fail "$what: took $ms ms (--version $startup ms)"
+  [ "$ms" -lt $((startup + 6000)) ] || fail "$what: took $ms ms (--version $startup ms)"
   [ ! -e "$tmp/game/bipit.top" ] || fail "$what: the game ran invisibly"
 }
 run env -u DISPLAY "$game"

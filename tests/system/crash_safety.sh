@@ -88,12 +88,12 @@ while [ $n -le "$kills" ]; do
   wait "$pid" 2>/dev/null || true
   if [ "$mode" = in-place ]; then
     [ -n "$(ls -A "$XDG_STATE_HOME/bipit" 2>/dev/null)" ] && inside=$((inside + 1))
-    if [ -n "$(ls -A "$work/game" | grep -v '^bipit.top$')" ]; then
+    if find "$work/game" -mindepth 1 ! -name bipit.top | grep -q .; then
       echo "kill $n: a write in place left a file beside the table"
       exit 1
     fi
   else
-    [ -n "$(ls "$work/game" | grep '^bipit.top.new')" ] && inside=$((inside + 1))
+    find "$work/game" -mindepth 1 -name 'bipit.top.new*' | grep -q . && inside=$((inside + 1))
   fi
 
   got=$(printf 'dir %s\nstart\nhost\n' "$work/game" | "$driver" | grep '^Top')

@@ -49,6 +49,28 @@ entry=$(grep '^/usr/share/applications/.*\.desktop$' "$tmp/files")
 metainfo=$(grep '^/usr/share/metainfo/.*\.metainfo\.xml$' "$tmp/files")
 [ -n "$entry" ] && [ -n "$metainfo" ] || fail "the package lacks its desktop entry or metainfo"
 if grep -q '^/usr/share/bipit/' "$tmp/files"; then fail "the package holds an uninstall list"; fi
+# The package speaks the player's language: every catalogue, the entry and
+# the metainfo translated.
+languages=$(grep -v '^#' "$src/po/LINGUAS")
+for lang in $languages; do
+  grep -qx "/usr/share/locale/$lang/LC_MESSAGES/bipit.mo" "$tmp/files" || fail "the package lacks the $lang catalogue"
+done
+for po in "$src"/po/man/*.po; do
+  [ -f "$po" ] || continue
+  page=/usr/share/man/$(basename "$po" .po)/man6/bipit.6.gz
+  grep -qx "$page" "$tmp/files" || fail "the package lacks $page"
+done
+dpkg-deb -x "$deb" "$tmp/unpacked"
+grep -q '^Name\[de\]=' "$tmp/unpacked$entry" && grep -q '^Comment\[de\]=' "$tmp/unpacked$entry" ||
+  fail "the packaged desktop entry has no German name and comment"
+grep -q '<summary xml:lang="de">' "$tmp/unpacked$metainfo" || fail "the packaged metainfo has no German summary"
+if command -v desktop-file-validate >/dev/null; then
+  out=$(desktop-file-validate "$tmp/unpacked$entry" 2>&1) && [ -z "$out" ] || fail "the packaged desktop entry: $out"
+fi
+if command -v appstreamcli >/dev/null; then
+  out=$(appstreamcli validate --no-net "$tmp/unpacked$metainfo" 2>&1) || fail "the packaged metainfo: $out"
+  if printf '%s\n' "$out" | grep -E '^ *[EW]:'; then fail "the packaged metainfo validates with warnings"; fi
+fi
 
 # --- Install, always removed at the end.
 dpkg_locked() {
@@ -69,6 +91,9 @@ installed=yes
 dpkg_locked dpkg -i "$deb" || fail "dpkg -i failed"
 [ -x /usr/games/bipit ] || fail "no /usr/games/bipit after dpkg -i"
 grep -qx 'Exec=/usr/games/bipit' "$entry" || fail "the installed entry does not run /usr/games/bipit"
+env -u LC_ALL -u LC_MESSAGES -u LANG LANGUAGE=de /usr/games/bipit --help >"$tmp/help" 2>&1 ||
+  fail "LANGUAGE=de /usr/games/bipit --help: status $?"
+grep -q 'Im Fenster starten' "$tmp/help" || fail "LANGUAGE=de /usr/games/bipit --help is not German: $(cat "$tmp/help")"
 
 # --- A player who is not root plays, twice.
 chmod 711 "$tmp"
@@ -88,23 +113,14 @@ run_game() {
   wid=$(main_window)
   xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
 }
-# The Sound button shows a tick while the sound is on: strokes in its right
-# end (a plain plate has next to no spread of brightness there).
-spread() {
-  import -window "$wid" "$tmp/now.png" 2>/dev/null &&
-    convert "$tmp/now.png" -crop "$1" +repage -format '%[fx:standard_deviation]' info:
-}
-above() { awk -v v="$(spread "$1")" -v t="$2" 'BEGIN { exit !(v != "" && v > t) }'; }
-below() { awk -v v="$(spread "$1")" -v t="$2" 'BEGIN { exit !(v != "" && v < t) }'; }
-button=36x14+696+527 tick=10x13+739+527
 # S switches the sound; the close then writes the new setting into the
 # table's last character.
 switch_sound_and_close() {
   want=$1
   xdotool key s
   case $want in
-    on) until_ok 50 above "$tick" 0.08 || fail "S did not turn the sound on" ;;
-    off) until_ok 50 below "$tick" 0.08 || fail "S did not turn the sound off" ;;
+    on) until_ok 50 sound_on || fail "S did not turn the sound on" ;;
+    off) until_ok 50 sound_off || fail "S did not turn the sound off" ;;
   esac
   wmctrl -i -c "$wid"
   until_ok 150 test -s "$tmp/rc" || fail "the game did not end after the close request"
@@ -115,14 +131,14 @@ run_game
 until_ok 100 test -s "$table" || fail "no table in the player's data folder $table"
 [ "$(stat -c %U "$table")" = "$player" ] || fail "the table belongs to $(stat -c %U "$table")"
 cp "$table" "$tmp/first.top"
-until_ok 100 above "$tick" 0.08 || fail "the first start does not show the sound on"
+until_ok 100 sound_on || fail "the first start does not show the sound on"
 switch_sound_and_close off
 cmp -s "$table" "$tmp/first.top" && fail "closing after the sound was switched did not write the table"
 # The next start reads the table: the sound is off from the start, and
 # switching it on writes the first table back.
 run_game
-until_ok 100 above "$button" 0.1 || fail "the second start shows no Sound button"
-below "$tick" 0.08 || fail "the second start shows the sound on: it did not read the table"
+until_ok 100 above "$sound_button" 0.1 || fail "the second start shows no Sound button"
+sound_off || fail "the second start shows the sound on: it did not read the table"
 switch_sound_and_close on
 cmp -s "$table" "$tmp/first.top" || fail "the second start did not write the table the first one wrote"
 others=$(find "$home" -name bipit.top ! -path "$table")

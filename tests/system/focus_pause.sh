@@ -15,6 +15,13 @@ start_display
 # The Pause button with its mark, 61 x 25 at (618, 522).
 pause_button() { import -window "$1" "$tmp/now.png" && convert "$tmp/now.png" -crop 61x25+618+522 +repage "$2"; }
 changed() { [ "$(compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1)" -gt 20 ]; }
+# The menu's panel is gone from the window.
+menu_gone() {
+  import -window "$wid" "$tmp/now.png" &&
+    [ "$(compare -metric AE -fuzz 3% "$tmp/now.png" "$tmp/menu.png" null: 2>&1)" -gt 20000 ]
+}
+# The Pause button has changed since the game started: its mark shows.
+paused() { pause_button "$wid" "$tmp/$1-after.png" && changed "$tmp/$1-before.png" "$tmp/$1-after.png"; }
 focus_away() {
   xmessage -geometry 200x50+1000+900 "elsewhere" 2>/dev/null &
   other=$!
@@ -42,11 +49,16 @@ play() {
   kill "$other"
   xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
   xdotool key --window "$wid" Return
-  sleep 0.5
+  until_ok 50 menu_gone || fail "$1: Enter did not start a game"
   pause_button "$wid" "$tmp/$1-before.png"
   focus_away
-  sleep 1
-  pause_button "$wid" "$tmp/$1-after.png"
+  if [ "$1" = on ]; then
+    until_ok 30 paused "$1" || fail "losing the focus did not pause the game"
+  else
+    # Nothing to wait for: the game must stay as it was.
+    sleep 1
+    pause_button "$wid" "$tmp/$1-after.png"
+  fi
   kill "$other"
   sleep 1.5
   pause_button "$wid" "$tmp/$1-later.png"

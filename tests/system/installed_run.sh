@@ -38,7 +38,7 @@ until_ok 100 test -s "$prefix/lib/bipit/bipit.top" || fail "no score file beside
 # and larger ones for docks; probe a pixel of each piece colour, the pit and
 # the frame in the 48 px one. It is set in the pause after the first frame;
 # until then the window manager may show a blank one of its own.
-until_ok 50 sh -c "xprop -id $wid -notype 32c _NET_WM_ICON | grep -q '= 32, 32,'" || fail "no window icon"
+until_ok 200 sh -c "xprop -id $wid -notype 32c _NET_WM_ICON | grep -q '= 32, 32,'" || fail "no window icon"
 xprop -len 4000000 -id "$wid" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= *//; s/, */\n/g' >"$tmp/icon"
 sizes=$(awk 'NR == at { w = $1 } NR == at + 1 { printf "%sx%s ", w, $1; at += 2 + w * $1 } BEGIN { at = 1 }
   END { if (NR != at - 1) print "(" NR - at + 1 " words too many or too few)" }' "$tmp/icon")

@@ -13,7 +13,8 @@ driver=$(cd "$1" && pwd)/bipit-driver
 unshare -m true 2>/dev/null || { echo "skip: no mount namespace here"; exit 77; }
 # Without fonts Pango drops fontconfig's patterns it would otherwise keep:
 # the sanitizer build's leak check skips what lsan.supp names, as elsewhere.
-export LSAN_OPTIONS="suppressions=$(cd "$2" && pwd)/tests/system/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+LSAN_OPTIONS="suppressions=$(cd "$2" && pwd)/tests/system/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() {

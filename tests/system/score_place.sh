@@ -11,7 +11,7 @@ src=$(cd "$2" && pwd)
 [ -x "$build/bipit" ] || { echo "skip: no program at $build/bipit"; exit 77; }
 
 . "$src/tests/system/lib/display.sh"
-need_tools Xvfb openbox xdotool xwininfo wmctrl flock
+need_tools Xvfb openbox xdotool xwininfo wmctrl flock import convert
 fail() {
   echo "FAIL: $*"
   [ -f "$tmp/out.log" ] && { echo "--- game output"; grep -v '^ALSA lib' "$tmp/out.log"; }
@@ -56,11 +56,13 @@ play() {
   until_ok 200 main_window || fail "no window \"Bipit\" of 770 x 564"
   wid=$(main_window)
   until_ok 100 test -s "$file" || fail "no table at $file"
-  # The start-up script takes the table in a few frames after the window.
-  sleep 1
+  # The tick shows once the start-up script has taken the table in; which
+  # way S switches depends on the table.
+  until_ok 100 above "$sound_button" 0.1 || fail "no Sound button"
+  if sound_on; then want=sound_off; else want=sound_on; fi
   xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
   xdotool key --clearmodifiers s
-  sleep 0.5
+  until_ok 50 "$want" || fail "S did not switch the sound"
   wmctrl -i -c "$wid"
   until_ok 150 test -s "$tmp/rc" || fail "the game did not end after the close"
   [ "$(cat "$tmp/rc")" = 0 ] || fail "exit status $(cat "$tmp/rc")"

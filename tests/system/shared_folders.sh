@@ -33,7 +33,7 @@ as() {
 # save UID DIR SCORE NAME: a record, then the sound switched and the window
 # closed, so that the close rewrites the flag too. No error box may show.
 save() {
-  out=$(as "$1" "dir $2" start "frame 5" "key space" "frame 2" "key s" "set maxscore $3" "set maxname $4" \
+  out=$(as "$1" "dir $2" menu "key s" "set maxscore $3" "set maxname $4" \
     "call showTopTen" close 2>&1) || fail "player $1 in $2: $out"
   case $out in *"> dialog"*) fail "player $1 in $2 was shown: $(echo "$out" | grep '> dialog')" ;; esac
   echo "$out" | grep -q '^> exit' || fail "player $1 in $2 could not close"

@@ -15,9 +15,8 @@ fail() {
 
 # ARGS | exit status | what standard output must contain
 while IFS='|' read -r args status says; do
-  args=$(echo $args)
-  says=$(echo $says)
-  status=$(echo $status)
+  # shellcheck disable=SC2086,SC2116 # the fields' blanks trimmed by splitting
+  args=$(echo $args) says=$(echo $says) status=$(echo $status)
   work=$tmp/case
   rm -rf "$work" && mkdir "$work"
   # shellcheck disable=SC2086 # the words of ARGS are the arguments

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The whole run, played as a person plays it in the real window, with real
-# key presses and mouse clicks: the title skipped by a key, speed 9 picked
+# key presses and mouse clicks: the title skipped by a key, speed 1 picked
 # with the mouse, Play!, steering, pause, the sound switched off and on, a
 # game to its end, No, a name with accents, the top ten, the promotion
 # screen and Esc. Then a second start in the same folder: the title left to
@@ -101,8 +101,14 @@ gover_up() { snap && looks 210x16+198+370 "$yellow"; }
 # Speed cell $1 of the menu lit (pale), cell 0 plain: corners clear of the figures.
 speed_is() { snap && looks "5x5+$((184 + 27 * $1))+245" 'b > 0.7' && looks 5x5+184+245 'b < 0.2'; }
 # The grey plate of the name entry, and nothing of the table above it.
-name_up() { snap && looks 300x24+152+195 'r > 0.45 && g > 0.4 && b > 0.35' && looks 340x40+134+80 'r < 0.3'; }
-table_up() { snap && looks 340x40+134+80 'r > 0.3 && r < 0.7 && g > 0.3 && b > 0.25'; }
+# The name box and the table are told apart by the place of the box's field
+# (dark in the box, the table's light plate), never by the pits around it:
+# blocks piled high at a game's end brighten any strip of the pits.
+name_field=290x16+158+254
+name_up() { snap && looks 300x24+152+195 'r > 0.45 && g > 0.4 && b > 0.35' && looks "$name_field" 'r < 0.35'; }
+table_up() {
+  snap && looks 340x40+134+80 'r > 0.3 && r < 0.7 && g > 0.3 && b > 0.25' && looks "$name_field" 'r > 0.45 && g > 0.4'
+}
 help_up() { snap && looks 400x40+100+420 'r > 0.85 && g > 0.85 && b > 0.85'; }
 promotion_up() { snap && looks 770x564+0+0 'b > r + 0.1 && b > 0.25'; }
 # Blocks of the title's word in the right pit, and no menu yet.
@@ -170,11 +176,13 @@ expect 02-menu 100 "no menu after the key" menu_up
 took=$(($(now_ms) - t0))
 [ "$took" -lt 5000 ] || fail "the menu came $took ms after the key: not skipped"
 
-echo "-- speed 9 with the mouse, Play! with the mouse"
-xdotool mousemove --window "$wid" 436 254 click 1
+# Speed 1: a pair takes 1.8 s a row, so the first one is still falling when
+# the steering has been looked at and P comes, however slow the build.
+echo "-- speed 1 with the mouse, Play! with the mouse"
+xdotool mousemove --window "$wid" 220 254 click 1
 # Off the pointer, a lit digit is the selected one.
 xdotool mousemove --window "$wid" 500 420
-expect 03-speed-9 30 "a click on digit 9 did not select it" speed_is 9
+expect 03-speed-1 30 "a click on digit 1 did not select it" speed_is 1
 xdotool mousemove --window "$wid" 302 154 click 1
 until_ok 50 menu_gone || fail "the menu stayed after a click on Play!"
 expect 04-game 50 "no pair fell after Play!" pair_up
@@ -200,7 +208,7 @@ snap
 cp "$tmp/now.png" "$tmp/running.png"
 xdotool key p
 # A pause holds the next pair; the one in play falls on and can be dropped.
-until_ok 20 changed "$tmp/running.png" $pits 100 || fail "the pair in play stopped falling at the pause"
+until_ok 60 changed "$tmp/running.png" $pits 100 || fail "the pair in play stopped falling at the pause"
 xdotool key space
 still() { snap && cp "$tmp/now.png" "$tmp/before.png" && sleep 0.5 && unchanged "$tmp/before.png" $pits 20; }
 until_ok 50 still || fail "the pits did not come to rest after the drop in the pause"

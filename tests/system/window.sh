@@ -50,8 +50,10 @@ cp "$game/bipit.top" "$tmp/first.top"
 
 # The outer corner of the frame stands at (230, 139).
 until_ok 50 sh -c "xprop -id $wid _NET_FRAME_EXTENTS | grep -q '='" || fail "no frame extents"
+# shellcheck disable=SC2046 # four numbers
 set -- $(xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= *//; s/,/ /g')
 left=$1 top=$3
+# shellcheck disable=SC2046 # x, y, width and height
 set -- $(geometry)
 [ "$3 $4" = "770 564" ] || fail "client area is $3 x $4"
 [ "$(($1 - left)) $(($2 - top))" = "230 139" ] || fail "outer corner at $(($1 - left)), $(($2 - top))"
@@ -60,16 +62,18 @@ set -- $(geometry)
 wmctrl -i -r "$wid" -b add,maximized_vert,maximized_horz
 xdotool windowsize "$wid" 900 700
 sleep 1
+# shellcheck disable=SC2046 # x, y, width and height
 set -- $(geometry)
 [ "$3 $4" = "770 564" ] || fail "window took the size $3 x $4"
 
 # Something is drawn.
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
-sleep 1
-import -window "$wid" "$tmp/shot1.png" || fail "no screenshot"
-bright=$(convert "$tmp/shot1.png" -colorspace Gray -format '%[fx:maxima]' info:)
-[ "$(awk "BEGIN{print ($bright > 0.2)}")" = 1 ] ||
-  fail "the window is black (brightest $bright)"
+drawn() {
+  import -window "$wid" "$tmp/shot1.png" || return 1
+  bright=$(convert "$tmp/shot1.png" -colorspace Gray -format '%[fx:maxima]' info:)
+  [ "$(awk "BEGIN{print ($bright > 0.2)}")" = 1 ]
+}
+until_ok 100 drawn || fail "the window is black (brightest ${bright:-unknown})"
 
 # The title's falling blocks are heard.
 sounding() { [ "$(od -An -v -td2 -w2 "$game/audio.raw" | awk '$1 != 0 {n++} END {print n + 0}')" -gt 1000 ]; }
@@ -77,8 +81,9 @@ until_ok 100 sounding || fail "no sound was played"
 
 # Keys reach the movie: S switches the sound off, everywhere it listens,
 # and the close writes the new setting into the last character of the file.
+until_ok 100 sound_on || fail "the Sound button shows no tick"
 xdotool key --clearmodifiers s
-sleep 0.3
+until_ok 50 sound_off || fail "S did not switch the sound off"
 # Steering keys of every kind on the way (repeats, Tab, arrows, Enter).
 xdotool key --delay 60 Return Left Right Up Down space Tab Escape
 sleep 0.5

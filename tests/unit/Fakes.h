@@ -219,7 +219,7 @@ class Devices : private detail::EventLog,
   std::vector<int> ended;  // handed over at the next poll, besides the sounds that ran their length
 
  private:
-  int play(const std::string& linkage) override { return sound.play(linkage); }
+  int play(const platform::Wave& wave) override { return sound.play(wave); }
   void stopAll() override { sound.stopAll(); }
   std::vector<int> takeFinished() override {
     std::vector<int> done = sound.takeFinished();

@@ -26,9 +26,8 @@ class Game {
  public:
   // The menu is up; no game yet.
   Game() : session_(&events_) {
-    frames(5);
-    session_.key(32);
-    frames(2);
+    session_.toMenu();
+    frame_ = session_.framesRun();
   }
 
   // Starts a game whose first pair is of kinds `left` and `right`.

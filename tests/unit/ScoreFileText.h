@@ -39,6 +39,13 @@ inline std::u16string tableText(const std::vector<std::u16string>& names,
   return t + flag;
 }
 
+// A text of `units` code units in the table's shape, for the limits on the
+// file's size: a long first name, nine empty entries and the flag.
+inline std::u16string tableOfLength(size_t units) {
+  const std::u16string rest = u"|1|" + std::u16string(18, u'|') + u"0";
+  return std::u16string(units - rest.size(), u'n') + rest;
+}
+
 // A stored table that is not the default one, and its names.
 inline const std::u16string kStoredTable =
     tableText({u"Ann", u"Bo", u"Cy", u"Di", u"Ed", u"Flo", u"Gus", u"Hal", u"Ida", u"Jo"},

@@ -47,7 +47,8 @@ class SettingsFile : public ::testing::Test {
 
 std::string describe(const Preferences& p) {
   return "scale=" + (p.scale ? std::to_string(*p.scale) : std::string("desktop")) +
-         " fullscreen=" + std::to_string(p.fullscreen) + " pause=" + std::to_string(p.pauseOnFocusLoss);
+         " fullscreen=" + std::to_string(p.fullscreen) + " pause=" + std::to_string(p.pauseOnFocusLoss) +
+         " music=" + std::to_string(p.musicVolume) + " effects=" + std::to_string(p.effectsVolume);
 }
 
 }  // namespace
@@ -63,19 +64,24 @@ TEST_F(SettingsFile, MissingGivesTheDefaultsSilentlyAndMakesNothing) {
   EXPECT_FALSE(fs::exists(dir + "/config"));
 }
 
-TEST_F(SettingsFile, KeptAcrossRunsInAFolderMadeAsNeeded) {
+TEST_F(SettingsFile, KeptAcrossRunsInAPrivateFolderMadeAsNeeded) {
   const Preferences cases[] = {
-      {1.5, true, false},
-      {std::nullopt, false, true},
-      {0.5, false, false},
-      {16, true, true},
+      {1.5, true, false}, {std::nullopt, false, true}, {0.5, false, false}, {16, true, true},
+      {1, false, true},  // the designed size, kept though the desktop's may be 2
   };
   for (const Preferences& want : cases) {
-    ASSERT_TRUE(PreferencesFile(conf).save(want));
+    PreferencesFile f(conf);
+    f.load();
+    ASSERT_TRUE(f.save(want));
     std::string err;
     EXPECT_EQ(describe(load(err)), describe(want));
     EXPECT_EQ(err, "");
   }
+  struct stat st;
+  ASSERT_EQ(::stat(fs::path(conf).parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u) << "the settings folder";
+  ASSERT_EQ(::stat(conf.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u) << "the settings file";
 }
 
 TEST_F(SettingsFile, ASaveKeepsWhatItDoesNotKnow) {
@@ -130,25 +136,65 @@ TEST_F(SettingsFile, AFileThatDoesNotParseIsSetAside) {
   }
 }
 
-TEST_F(SettingsFile, AValueThatDoesNotFitGivesItsDefaultAlone) {
+TEST_F(SettingsFile, AValueThatDoesNotFitIsNamedAndTheNearestAllowedUsed) {
   struct Case {
     std::string text;
     Preferences want;
-    bool warned;
+    std::string said;  // the line on standard error after "bipit: FILE: ", "" for none
   } cases[] = {
-      {"[window]\nscale=abc\nfullscreen=true\n", {std::nullopt, true, true}, true},
-      {"[window]\nscale=0.3\n", {std::nullopt, false, true}, true},
-      {"[window]\nscale=40\n", {std::nullopt, false, true}, true},
-      {"[window]\nscale=1.3\n", {1.25, false, true}, false},  // to the nearest quarter
-      {"[window]\nfullscreen=maybe\n[game]\npause-on-focus-loss=false\n", {std::nullopt, false, false}, true},
-      {"[game]\npause-on-focus-loss=0\n", {std::nullopt, false, false}, false},
-      {"[window]\nscale=\xff\xfe\nfullscreen=true\n", {std::nullopt, true, true}, true},  // not UTF-8
+      {"[window]\nscale=abc\nfullscreen=true\n",
+       {std::nullopt, true, true},
+       "[window] scale=abc is no number; the desktop's scale is used."},
+      {"[window]\nscale=0.3\n",
+       {0.5, false, true},
+       "[window] scale=0.3 is less than the smallest scale, 0.5; 0.5 is used."},
+      {"[window]\nscale=40\n",
+       {16, false, true},
+       "[window] scale=40 is more than the largest scale, 16; 16 is used."},
+      {"[window]\nscale=nan\n", {}, "[window] scale=nan is no number; the desktop's scale is used."},
+      {"[window]\nscale=1.3\n", {1.25, false, true}, ""},  // to the nearest quarter
+      {"[window]\nscale=1\n", {1, false, true}, ""},
+      {"[window]\nscale=0\n", {}, ""},  // the desktop's, as when absent
+      {"[window]\nscale=\n", {}, "[window] scale= is no number; the desktop's scale is used."},
+      {"[window]\nfullscreen=maybe\n[game]\npause-on-focus-loss=false\n",
+       {std::nullopt, false, false},
+       "[window] fullscreen=maybe is neither true nor false; false is used."},
+      {"[game]\npause-on-focus-loss=0\n", {std::nullopt, false, false}, ""},
+      {"[window]\nfullscreen=1\n", {std::nullopt, true, true}, ""},
+      {"[window]\nscale=\xff\xfe\nfullscreen=true\n",
+       {std::nullopt, true, true},  // not UTF-8
+       "[window] scale=\\xFF\\xFE is no number; the desktop's scale is used."},
+      {"[window]\nscale=\x1b[31mRED\n",
+       {},
+       "[window] scale=\\u001B[31mRED is no number; the desktop's scale is used."},
+      // Sound levels: 0 to 100, the nearest of them for a number outside.
+      {"[sound]\nmusic=0\neffects=100\n", {.musicVolume = 0}, ""},
+      {"[sound]\nmusic=101\neffects=50\n",
+       {.musicVolume = 100, .effectsVolume = 50},
+       "[sound] music=101 is more than 100, the loudest level; 100 is used."},
+      {"[sound]\neffects=-3\n",
+       {.effectsVolume = 0},
+       "[sound] effects=-3 is less than 0, the quietest level; 0 is used."},
+      {"[sound]\nmusic=40\neffects=loud\n",
+       {.musicVolume = 40},
+       "[sound] effects=loud is no whole number; 100 is used."},
+      {"[sound]\nmusic=0x20\n", {}, "[sound] music=0x20 is no whole number; 100 is used."},
+      {"[sound]\nmusic=010\n", {.musicVolume = 10}, ""},
+      {"[sound]\nmusic=99\neffects=9\n", {.musicVolume = 99, .effectsVolume = 9}, ""},
+      {"[sound]\neffects=-1\n",
+       {.effectsVolume = 0},
+       "[sound] effects=-1 is less than 0, the quietest level; 0 is used."},
+      {"[sound]\nmusic=99999999999999999999\n",
+       {},
+       "[sound] music=99999999999999999999 is more than 100, the loudest level; 100 is used."},
+      {"[sound]\nmusic=-\n", {}, "[sound] music=- is no whole number; 100 is used."},
+      {"[sound]\nmusic=+5\n", {}, "[sound] music=+5 is no whole number; 100 is used."},
   };
   for (const Case& c : cases) {
     put(c.text);
     std::string err;
     EXPECT_EQ(describe(load(err)), describe(c.want)) << c.text;
-    EXPECT_EQ(!err.empty(), c.warned) << c.text << err;
+    EXPECT_EQ(err, c.said.empty() ? "" : "bipit: " + conf + ": " + c.said + "\n") << c.text;
     EXPECT_TRUE(fs::exists(conf)) << "set aside: " << c.text;
   }
 }
@@ -157,6 +203,12 @@ TEST_F(SettingsFile, AFailedSaveIsReportedAndChangesNothing) {
   fs::create_directories(dir + "/config");
   std::ofstream(dir + "/config/bipit") << "a file where the folder goes";
   PreferencesFile f(conf);
+  testing::internal::CaptureStderr();
+  f.load();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "bipit: " + conf +
+                ": The settings file cannot be read (Not a directory); it is left alone and the defaults are "
+                "used.\n");
   testing::internal::CaptureStderr();
   EXPECT_FALSE(f.save(Preferences{2.0, true, true}));
   std::string err = testing::internal::GetCapturedStderr();
@@ -237,12 +289,21 @@ TEST(CommandLine, ACommandLineItDoesNotTakeGivesTheUsageAndStatus2) {
     std::vector<std::string> words;
     std::string complaint;
   } cases[] = {
-      {{"--bogus"}, "--bogus"},       {{"-x"}, "-x"},
+      {{"--bogus"}, "--bogus"},
+      {{"-x"}, "-x"},
       {{"--scale"}, "--scale"},  // no value
-      {{"--scale=abc"}, "\"abc\""},   {{"--scale=2x"}, "\"2x\""},
-      {{"--scale=0.25"}, "\"0.25\""}, {{"--scale=17"}, "\"17\""},
-      {{"--scale=nan"}, "\"nan\""},   {{"--fullscreen", "--window"}, "exclude each other"},
+      {{"--scale=abc"}, "\"abc\""},
+      {{"--scale=2x"}, "\"2x\""},
+      {{"--scale=0.25"}, "\"0.25\""},
+      {{"--scale=17"}, "\"17\""},
+      {{"--scale=nan"}, "\"nan\""},
+      {{"--fullscreen", "--window"}, "exclude each other"},
       {{"table.top"}, "table.top"},
+      // The player's words come back as text, never as terminal codes.
+      {{"--scale=\x1b[31m"}, "\"\\u001B[31m\""},
+      {{"--volume=\x1b]0;x\x07"}, "\"\\u001B]0;x\\u0007\""},
+      {{"table\x1b[2J"}, "table\\u001B[2J"},
+      {{"--bogus\x1b[2J"}, "--bogus\\u001B[2J"},
   };
   for (const Case& c : cases) {
     Parsed r = parse(c.words);
@@ -251,6 +312,7 @@ TEST(CommandLine, ACommandLineItDoesNotTakeGivesTheUsageAndStatus2) {
     std::string first = r.err.substr(0, r.err.find('\n'));
     EXPECT_EQ(first.rfind("bipit: ", 0), 0u) << r.err;
     EXPECT_NE(first.find(c.complaint), std::string::npos) << first;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << first;
     EXPECT_NE(r.err.find("Usage:"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("--fullscreen"), std::string::npos) << r.err;
   }
@@ -294,25 +356,28 @@ TEST_F(SettingsFile, SoundLevelsAndOwnKeysAreKeptAcrossRuns) {
   EXPECT_TRUE(next.fullscreen);
 }
 
-TEST_F(SettingsFile, ALevelOutOfRangeGivesItsDefaultWithALine) {
+// A window of any size is the player's choice: off unless the file says so,
+// a value that is no boolean leaves it off with a line, and a save keeps it.
+TEST_F(SettingsFile, ResizableIsReadOnlyAsABooleanAndKept) {
   struct Case {
     std::string text;
-    int music, effects;
-    bool warned;
-  } cases[] = {
-      {"[sound]\nmusic=0\neffects=100\n", 0, 100, false},
-      {"[sound]\nmusic=101\neffects=50\n", 100, 50, true},
-      {"[sound]\nmusic=-1\n", 100, 100, true},
-      {"[sound]\neffects=loud\nmusic=30\n", 30, 100, true},
+    bool resizable, complains;
   };
-  for (const Case& c : cases) {
+  for (const Case& c : {Case{"", false, false}, Case{"[window]\nresizable=true\n", true, false},
+                        Case{"[window]\nresizable=false\n", false, false},
+                        Case{"[window]\nresizable=sometimes\n", false, true}}) {
     put(c.text);
     std::string err;
-    Preferences p = load(err);
-    EXPECT_EQ(p.musicVolume, c.music) << c.text;
-    EXPECT_EQ(p.effectsVolume, c.effects) << c.text;
-    EXPECT_EQ(!err.empty(), c.warned) << c.text << err;
+    EXPECT_EQ(load(err).resizable, c.resizable) << c.text;
+    EXPECT_EQ(err.find("resizable") != std::string::npos, c.complains) << c.text << err;
   }
+  put("[window]\nresizable=true\n");
+  PreferencesFile f(conf);
+  Preferences p = f.load();
+  p.fullscreen = true;
+  ASSERT_TRUE(f.save(p));
+  std::string err;
+  EXPECT_TRUE(load(err).resizable);
 }
 
 TEST(CommandLine, VolumeForThisRun) {
@@ -329,6 +394,15 @@ TEST(CommandLine, VolumeForThisRun) {
       {{"--volume=-5"}, std::nullopt, true},
       {{"--volume=half"}, std::nullopt, true},
       {{"--volume=50%"}, std::nullopt, true},
+      {{"--volume=010"}, 10, false},  // decimal, not octal
+      {{"--volume=0x20"}, std::nullopt, true},
+      {{"--volume="}, std::nullopt, true},  // not silence
+      {{"--volume= 5"}, std::nullopt, true},
+      {{"--volume=+5"}, std::nullopt, true},
+      {{"--volume=0100"}, 100, false},
+      {{"--volume=99"}, 99, false},
+      {{"--volume=9"}, 9, false},
+      {{"--volume=99999999999"}, std::nullopt, true},
   };
   for (const Case& c : cases) {
     Parsed r = parse(c.words);
@@ -342,4 +416,41 @@ TEST(CommandLine, VolumeForThisRun) {
     }
   }
   EXPECT_NE(parse({"--help"}).out.find("--volume=N"), std::string::npos);
+}
+
+TEST_F(SettingsFile, OwnKeyLinesAsAPlayerWritesThem) {
+  using Lines = std::vector<std::pair<std::string, std::vector<std::string>>>;
+  struct Case {
+    std::string text;
+    Lines keys;
+    std::string said;  // after "bipit: FILE: "
+  } cases[] = {
+      {"[keys]\nLeft=A;\n", {{"Left", {"A"}}}, ""},  // a trailing ; as GLib writes lists
+      {"[keys]\nLeft=A; ;Keypad 4;\n", {{"Left", {"A", "Keypad 4"}}}, ""},
+      // A group written twice: the later line of a key is the one that counts.
+      {"[keys]\nLeft=A\nUp=W\n[sound]\nmusic=5\n[keys]\nLeft=B\n",
+       {{"Left", {"B"}}, {"Up", {"W"}}},
+       "[keys] Left is given twice; the later line is used."},
+      {"[keys]\nUp=\x1b[31mRED\n", {{"Up", {"\x1b[31mRED"}}}, ""},  // judged, and escaped, where used
+  };
+  for (const Case& c : cases) {
+    put(c.text);
+    std::string err;
+    EXPECT_EQ(load(err).keys, c.keys) << c.text;
+    EXPECT_EQ(err, c.said.empty() ? "" : "bipit: " + conf + ": " + c.said + "\n") << c.text;
+  }
+}
+
+TEST(SoundLevels, TheFilesLevelsOrTheCommandLinesForBoth) {
+  Preferences stored;
+  stored.musicVolume = 30;
+  stored.effectsVolume = 70;
+  const app::Levels fromFile = app::soundLevels(stored, std::nullopt);
+  EXPECT_EQ(fromFile.music, 30);
+  EXPECT_EQ(fromFile.effects, 70);
+  for (int volume : {0, 55, 100}) {
+    const app::Levels given = app::soundLevels(stored, volume);
+    EXPECT_EQ(given.music, volume);
+    EXPECT_EQ(given.effects, volume);
+  }
 }

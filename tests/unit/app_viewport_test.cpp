@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "app/Viewport.h"
 
@@ -102,12 +103,46 @@ TEST(Viewport, FullscreenFitsTheStageCentredBetweenBars) {
   EXPECT_DOUBLE_EQ(fitted({1920, 1080}).scale, 1080.0 / 564);
 }
 
+// A window of a size the program did not ask for (tiled, dragged, maximised):
+// the largest quarter step that fits, centred between bars; the size asked
+// for keeps the stage in its corner; fullscreen fits exactly.
+TEST(Viewport, AnImposedSizeTakesTheLargestQuarterStepCentred) {
+  struct Case {
+    bool full;
+    Size window;
+    double scale;  // the window's own
+    double shown;
+    Point corner;
+    Size picture;
+  } cases[] = {
+      {false, {770, 564}, 1, 1, {0, 0}, {770, 564}},
+      {false, {1540, 1128}, 2, 2, {0, 0}, {1540, 1128}},
+      {false, {1540, 1128}, 1, 2, {0, 0}, {1540, 1128}},    // a scale-2 output came later
+      {false, {960, 1050}, 1, 1.0, {95, 243}, {770, 564}},  // a tile taller than wide
+      {false, {1280, 700}, 1, 1.0, {255, 68}, {770, 564}},
+      {false, {1000, 800}, 1, 1.25, {18, 47}, {963, 705}},
+      {false, {769, 563}, 1, 0.75, {95, 70}, {578, 423}},  // one pixel short is a step down
+      {false, {300, 200}, 1, 0.5, {0, 0}, {300, 200}},     // below the smallest: cut, never smaller
+      {true, {1920, 1080}, 1, 1080.0 / 564, {223, 0}, {1474, 1080}},
+  };
+  for (const Case& c : cases) {
+    const Viewport v = laidOut(c.full, c.window, c.scale);
+    const std::string label = std::to_string(c.window.w) + "x" + std::to_string(c.window.h);
+    EXPECT_DOUBLE_EQ(v.scale, c.shown) << label;
+    EXPECT_EQ(v.corner.x, c.corner.x) << label;
+    EXPECT_EQ(v.corner.y, c.corner.y) << label;
+    EXPECT_EQ(v.picture.w, c.picture.w) << label;
+    EXPECT_EQ(v.picture.h, c.picture.h) << label;
+  }
+}
+
 TEST(Viewport, ThePointerLandsOnTheSameStagePixelInEveryMode) {
   // Stage points that matter: the corners, a button, the last column.
   const Point points[] = {{0, 0}, {648, 500}, {768, 563}, {384, 282}};
   // (Below scale 1 several stage pixels share a window pixel.)
-  const Viewport modes[] = {windowed(1),    windowed(2),          windowed(1.5),
-                            windowed(1.25), fitted({1920, 1080}), fitted({1280, 1024})};
+  const Viewport modes[] = {
+      windowed(1),          windowed(2),          windowed(1.5),           windowed(1.25),
+      fitted({1920, 1080}), fitted({1280, 1024}), steppedFit({960, 1050}), steppedFit({1000, 800})};
   for (const Viewport& v : modes)
     for (Point p : points) {
       // The window pixel at the middle of that stage pixel.

@@ -48,16 +48,18 @@ TEST_F(ComposeCache, TheGamesOwnFolderUnlessThePlayerHasOne) {
     const char* what;
     const char* xcomposecache;  // null: unset
     const char* xdgCacheHome;   // under the home folder; null: unset
-    bool homeCache;             // ~/.compose-cache exists
+    const char* homeCache;      // what stands at ~/.compose-cache: "folder", "file" or null
     const char* expected;       // under the home folder; empty: none
   };
   const Case cases[] = {
-      {"nothing of the player's", nullptr, nullptr, false, "/.cache/bipit/compose"},
-      {"the XDG cache folder", nullptr, "/xdg", false, "/xdg/bipit/compose"},
-      {"XCOMPOSECACHE set", "/elsewhere", nullptr, false, ""},
-      {"XCOMPOSECACHE empty, as libX11 takes unset", "", nullptr, false, "/.cache/bipit/compose"},
-      {"~/.compose-cache", nullptr, nullptr, true, ""},
-      {"a cache folder that cannot be made", nullptr, "/file", false, ""},
+      {"nothing of the player's", nullptr, nullptr, nullptr, "/.cache/bipit/compose"},
+      {"the XDG cache folder", nullptr, "/xdg", nullptr, "/xdg/bipit/compose"},
+      {"XCOMPOSECACHE set", "/elsewhere", nullptr, nullptr, ""},
+      {"XCOMPOSECACHE empty, as libX11 takes unset", "", nullptr, nullptr, "/.cache/bipit/compose"},
+      {"~/.compose-cache", nullptr, nullptr, "folder", ""},
+      // libX11 keeps no cache in a plain file, so the game's own is still named.
+      {"a plain file at ~/.compose-cache", nullptr, nullptr, "file", "/.cache/bipit/compose"},
+      {"a cache folder that cannot be made", nullptr, "/file", nullptr, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -71,7 +73,8 @@ TEST_F(ComposeCache, TheGamesOwnFolderUnlessThePlayerHasOne) {
       setenv("XDG_CACHE_HOME", (dir + c.xdgCacheHome).c_str(), 1);
     else
       unsetenv("XDG_CACHE_HOME");
-    if (c.homeCache) fs::create_directory(dir + "/.compose-cache");
+    if (c.homeCache && std::string(c.homeCache) == "folder") fs::create_directory(dir + "/.compose-cache");
+    if (c.homeCache && std::string(c.homeCache) == "file") std::ofstream(dir + "/.compose-cache") << "x";
 
     const std::string got = app::ownComposeCache();
     if (*c.expected == '\0') {

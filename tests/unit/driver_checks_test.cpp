@@ -30,7 +30,7 @@ class Checked : public ::testing::Test {
   rt::Player& player() { return host::Inside(*session.program()).player; }
   // A game running, past its first spawn.
   void startGame() {
-    feed("start\nframe 5\nkey space\nframe 3\nkey enter\nframe 2\n");
+    feed("menu\nframe\nkey enter\nframe 2\n");
     ASSERT_EQ(movie().gamestate, movie().gamest);
   }
 
@@ -75,8 +75,7 @@ TEST(CheckedCounters, OutOfTheirRanges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.set);
-    std::istringstream in(std::string("start\nframe 5\nkey space\nframe 3\nkey enter\nframe 2\ncheck\n") +
-                          c.set + "\ncheck\n");
+    std::istringstream in(std::string("menu\nframe\nkey enter\nframe 2\ncheck\n") + c.set + "\ncheck\n");
     std::ostringstream out, err;
     ASSERT_EQ(runScenario(in, out, err), 0);
     std::string got = out.str();
@@ -139,7 +138,7 @@ TEST_F(Checked, CheckEachPrintsOnlyWhatIsBrokenAndStopsPrinting) {
   EXPECT_EQ(lines, 201u) << "200 violations and the notice that printing stops";
   EXPECT_NE(got.find("! invariant: speed out of range: 12\n"), std::string::npos);
   EXPECT_NE(got.find("! invariant: further violations are not printed\n"), std::string::npos);
-  EXPECT_EQ(feed("checkeach off\nframe\ncheckeach maybe\n"), "error: 14: checkeach takes on or off\n");
+  EXPECT_EQ(feed("checkeach off\nframe\ncheckeach maybe\n"), "error: 12: checkeach takes on or off\n");
 }
 
 TEST(ConfinedRun, RefusesPathsAndSpendsOnlyItsBudget) {
@@ -174,8 +173,7 @@ TEST(ConfinedRun, RefusesPathsAndSpendsOnlyItsBudget) {
 // The fuzzing mode's switch: checked from the first line on, as if the
 // scenario began with `checkeach on`.
 TEST(CheckedRun, AnOptionTurnsTheCheckOnFromTheStart) {
-  const std::string scenario =
-      "start\nframe 5\nkey space\nframe 3\nkey enter\nframe\nset ispaused 5\nframe\n";
+  const std::string scenario = "menu\nframe\nkey enter\nframe\nset ispaused 5\nframe\n";
   for (bool on : {false, true}) {
     std::istringstream in(scenario);
     std::ostringstream out, err;

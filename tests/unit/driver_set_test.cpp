@@ -15,7 +15,7 @@
 namespace {
 
 // A game in progress whose first pair is two single blocks.
-const char* const kInGame[] = {"start", "frame 5", "key space", "frame 2", "rand 0 0", "key enter"};
+const char* const kInGame[] = {"menu", "rand 0 0", "key enter"};
 
 struct Ran {
   bool fed;         // the set line went through

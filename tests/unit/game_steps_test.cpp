@@ -21,10 +21,9 @@ struct Clearing {
   std::ostringstream out, err;
   driver::Session run{out, err};
   Clearing() {
-    for (const char* line :
-         {"start", "frame 5", "key space", "frame 2", "rand 0 0", "call startGame", "call wipeFigs",
-          "pit 0 20 222222.22222", "pit 0 21 .33333.33333", "pit 0 22 444444.44444", "pit 0 23 555555555.55",
-          "set nexttime 0", "rand 0.5 0", "call newFigs"})
+    for (const char* line : {"menu", "rand 0 0", "call startGame", "call wipeFigs", "pit 0 20 222222.22222",
+                             "pit 0 21 .33333.33333", "pit 0 22 444444.44444", "pit 0 23 555555555.55",
+                             "set nexttime 0", "rand 0.5 0", "call newFigs"})
       EXPECT_TRUE(run.feed(line)) << line << err.str();
   }
   movie::Movie& movie() { return host::Inside(*run.program()).movie; }

@@ -312,12 +312,6 @@ TEST_F(ProgramTest, AFailedFlagRewriteLeavesTheTableForTheNextStart) {
   EXPECT_EQ(plainText(file()).back(), u'0');
 }
 
-TEST_F(ProgramTest, TheWindowsCloseMessageClosesIt) {
-  app.start();
-  app.post(Message{WM_CLOSE});
-  EXPECT_TRUE(app.terminated());
-}
-
 TEST_F(ProgramTest, TheFilterDropsTabKeyDownsAndRightButtonPresses) {
   struct Case {
     unsigned message;

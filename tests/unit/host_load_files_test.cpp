@@ -24,6 +24,7 @@
 
 using host_test::plainText;
 using host_test::scrambledFile;
+using host_test::tableOfLength;
 
 namespace {
 
@@ -89,13 +90,6 @@ class LoadFolder : public ::testing::Test {
   platform::headless::TempFolder folder{"bipit-load"};
   std::string dir = folder.str();
 };
-
-// A text of `units` code units in the table's shape: a long first name, nine
-// empty entries and the flag.
-std::u16string tableOfLength(size_t units) {
-  std::u16string rest = u"|1|" + std::u16string(18, u'|') + u"0";
-  return std::u16string(units - rest.size(), u'n') + rest;
-}
 
 TEST_F(LoadFolder, AcceptsOrReplacesEachFileItFinds) {
   const std::u16string ten = u"a|1|b|2|c|3|d|4|e|5|f|6|g|7|h|8|i|9|j|10|";

@@ -36,6 +36,8 @@ std::u16string nextStartNames(MemoryFileSystem& fs) {
   return next.TopNamesText;
 }
 
+constexpr const char* kJournal = "/home/player/.local/state/bipit/table-1";
+
 class ScoreFileTest : public ::testing::Test {
  protected:
   ScoreFileTest() { h.ScoreFilePath = MemoryFileSystem::kScorePath; }
@@ -43,6 +45,14 @@ class ScoreFileTest : public ::testing::Test {
   std::string& file() { return fs.files[MemoryFileSystem::kScorePath]; }
   bool hasFile() const { return fs.files.count(MemoryFileSystem::kScorePath) != 0; }
   void store(const std::u16string& plain) { file() = scrambledFile(plain); }
+  // A table cut to nothing by a crash while it was written in place, with
+  // `journal` in the journal's place (nullopt: no journal file).
+  void cutWithJournal(const std::optional<std::string>& journal) {
+    fs.reset();
+    fs.journal = kJournal;
+    file() = "";
+    if (journal) fs.files[kJournal] = *journal;
+  }
 
   // A fresh start's load, with no fault: what the next run would get.
   HostStrings nextStart() {
@@ -105,13 +115,6 @@ TEST_F(ScoreFileTest, NoFileWritesAndLoadsTheDefaultTable) {
   EXPECT_EQ(h.TopScoresText, kDefaultScores);
   EXPECT_EQ(h.ScoreText, u"1");
   EXPECT_EQ(fs.openHandles(), 0u);
-}
-
-// A text of `units` code units in the table's shape: ten entries, the flag,
-// and the first name padded to the length.
-std::u16string tableOfLength(size_t units) {
-  std::u16string rest = u"|1|" + std::u16string(18, u'|') + u"0";  // nine empty entries after the first
-  return std::u16string(units - rest.size(), u'n') + rest;
 }
 
 TEST_F(ScoreFileTest, LoadAcceptsOrReplacesByTheFilesSizeAndShape) {
@@ -265,11 +268,13 @@ TEST_F(ScoreFileTest, FlagRewriteWorksOnWhateverTheFileHoldsAtClose) {
       {"larger than any table is left alone", scrambledFile(largest + u"11"), ""},
       {"odd and larger than any table is left alone", scrambledFile(largest + u"1") + 'x', ""},
       {"a table saved during the run", scrambledFile(kNewTable), scrambledFile(table + u"0")},
-      {"odd size keeps its size, last byte zero", scrambledFile(u"abc") + '\x7F',
-       scrambledFile(u"ab0") + '\0'},
+      {"odd size keeps its size, last byte zero", scrambledFile(kNewTable) + '\x7F',
+       scrambledFile(table + u"0") + '\0'},
       {"one byte is left alone", "\x55", ""},
       {"an empty file is left alone", "", ""},
-      {"one unit becomes the flag", scrambledFile(u"1"), scrambledFile(u"0")},
+      {"one unit is no table and is left alone", scrambledFile(u"1"), ""},
+      {"a plain file put in the table's place is left alone", std::string(208, 'x'), ""},
+      {"a table cut short is left alone", scrambledFile(kNewTable).substr(0, 100), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -562,8 +567,6 @@ TEST(ScoreFileMerge, TheLongestNameGivesWayUntilTheMergedTableFits) {
   }
 }
 
-constexpr const char* kJournal = "/home/player/.local/state/bipit/table-1";
-
 // A table of `units` code units in all, of the right shape: the first name
 // takes up the room.
 std::string scrambledTableOf(size_t units) {
@@ -599,10 +602,7 @@ TEST_F(ScoreFileTest, ACutTableComesBackFromAJournalThatHoldsATable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs.reset();
-    fs.journal = kJournal;
-    file() = "";  // cut to nothing
-    if (c.journal) fs.files[kJournal] = *c.journal;
+    cutWithJournal(c.journal);
     HostStrings loaded;
     loaded.ScoreFilePath = MemoryFileSystem::kScorePath;
     EXPECT_EQ(failure([&] { loadScoreFile(fs, loaded); }), std::nullopt);
@@ -652,15 +652,11 @@ TEST_F(ScoreFileTest, AFailedRestoreKeepsTheJournalForTheNextStart) {
       {"the flush fails", [](MemoryFileSystem& f) { f.failNext(FileOp::Flush, 5); }, 5},
       // the cut table's close, the journal's, then the restored table's
       {"the close fails", [](MemoryFileSystem& f) { f.failNext(FileOp::Close, 1234, 1, 2); }, 1234},
-      {"the journal's read fails", [](MemoryFileSystem& f) { f.failNext(FileOp::Read, 100); }, 100},
       {"the journal cannot be removed", [](MemoryFileSystem& f) { f.folderWritable = false; }, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs.reset();
-    fs.journal = kJournal;
-    file() = "";
-    fs.files[kJournal] = journal;
+    cutWithJournal(journal);
     c.arrange(fs);
     HostStrings loaded;
     loaded.ScoreFilePath = MemoryFileSystem::kScorePath;
@@ -672,6 +668,56 @@ TEST_F(ScoreFileTest, AFailedRestoreKeepsTheJournalForTheNextStart) {
     EXPECT_EQ(nextStart().TopNamesText, kNewNames);
     EXPECT_EQ(fs.files.count(kJournal), 0u);
   }
+}
+
+// A journal that cannot be read would block every start: it is told once,
+// as the game plays, and set aside under a name of its own; the table starts
+// anew, and the next start plays without a word.
+TEST_F(ScoreFileTest, AnUnreadableJournalIsToldOnceAndSetAside) {
+  const std::string journal = std::string(MemoryFileSystem::kScorePath) + '\0' + scrambledFile(kNewTable);
+  const std::string aside = std::string(kJournal) + ".unreadable";
+  struct Case {
+    const char* what;
+    FileOp op;
+    int code;
+    int skip;
+  } cases[] = {
+      {"the journal's open fails", FileOp::Open, 5, 1},  // after the cut table's
+      {"the journal's size fails", FileOp::Size, 5, 1},
+      {"the journal's read fails", FileOp::Read, 100, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cutWithJournal(journal);
+    fs.failNext(c.op, c.code, 1, c.skip);
+    HostStrings loaded;
+    loaded.ScoreFilePath = MemoryFileSystem::kScorePath;
+    std::optional<EInOutError> notice;
+    EXPECT_EQ(failure([&] { notice = loadScoreFile(fs, loaded); }), std::nullopt) << "the game plays";
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->ErrorCode, c.code);
+    EXPECT_NE(notice->Detail.find(aside), std::string::npos) << notice->Detail;
+    EXPECT_EQ(loaded.TopNamesText, kDefaultNames);
+    EXPECT_EQ(fs.files.count(kJournal), 0u);
+    EXPECT_EQ(fs.files[aside], journal) << "kept whole for whoever wants it back";
+    EXPECT_EQ(fs.openHandles(), 0u);
+
+    HostStrings next;
+    next.ScoreFilePath = MemoryFileSystem::kScorePath;
+    EXPECT_FALSE(loadScoreFile(fs, next).has_value()) << "told once";
+    EXPECT_EQ(next.TopNamesText, kDefaultNames);
+  }
+
+  // A second journal that cannot be read goes beside the first, never over it.
+  file() = "";
+  fs.files[kJournal] = "second";
+  fs.failNext(FileOp::Read, 100);
+  HostStrings again;
+  again.ScoreFilePath = MemoryFileSystem::kScorePath;
+  const std::optional<EInOutError> notice = loadScoreFile(fs, again);
+  ASSERT_TRUE(notice.has_value());
+  EXPECT_EQ(fs.files[aside], journal);
+  EXPECT_EQ(fs.files[aside + ".1"], "second");
 }
 
 // Where the table may not be replaced by a rename, the save and the flag
@@ -834,7 +880,8 @@ TEST_F(ScoreFileTest, AFileTooLargeIsClosedUnreadAndAFailedCloseReported) {
          file() = "";
          fs.journal = kJournal;
          fs.files[kJournal] = std::string(5000, 'j');
-         loadScoreFile(fs, h);
+         // A journal that cannot be read is told once the game plays.
+         if (auto notice = loadScoreFile(fs, h)) throw *notice;
        }},
   };
   for (const Case& c : cases) {

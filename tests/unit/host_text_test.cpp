@@ -92,7 +92,8 @@ TEST(ErrorTexts, ByOperatingSystemCodeWithTheBoxesFullStop) {
       {106, "Invalid numeric input."},
       {0, "I/O error 0."},
       {1, "I/O error 1."},
-      {32, "I/O error 32."},
+      {32, "The top ten is in use by another game."},
+      {33, "I/O error 33."},
       {102, "I/O error 102."},
       {-7, "I/O error -7."},
   };

@@ -97,6 +97,50 @@ TEST(MovieVariables, EachReadsBackWhatWasSetAndTheReadOnlyListsAreRefused) {
   for (const std::string& name : kReadOnly) EXPECT_TRUE(Movie::hasVariable(name)) << name;
 }
 
+// From the members to the names: each member of the movie's list, written
+// straight into the movie, is what `get` reads under that row's name. A row
+// bound to another member, a name given twice or a member left without its
+// name shows here; the list's read-only rows are those `set` refuses, and
+// the scripts' own state has no name at all.
+TEST(MovieVariables, EachMemberOfTheListIsReadUnderItsName) {
+  Title t;
+  Movie& m = host::Inside(*t.s.program()).movie;
+  std::vector<std::string> got, want;
+  std::set<std::string> readOnly, unnamed;
+  size_t rows = 0;
+  int n = 1000;
+  auto expect = [&](const std::string& name, const std::string& text) {
+    want.push_back(name + "=" + text + "\n");
+    got.push_back("get " + name);
+    ++rows;
+  };
+#define MOVIE_NUM(member) \
+  m.member = n;           \
+  expect(#member, std::to_string(n++));
+#define MOVIE_NUM_AS(member, name) \
+  m.member = n;                    \
+  expect(name, std::to_string(n++));
+#define MOVIE_VALUE(member)                      \
+  m.member = rt::Value("v" + std::to_string(n)); \
+  expect(#member, "v" + std::to_string(n++));
+#define MOVIE_TEXT_AS(member, name)   \
+  m.member = "t" + std::to_string(n); \
+  expect(name, "t" + std::to_string(n++));
+#define MOVIE_PIECE(member, least, most)                            \
+  m.member = {rt::Num(n), rt::Num(n + 1)};                          \
+  expect(#member, std::to_string(n) + "," + std::to_string(n + 1)); \
+  n += 2;
+#define MOVIE_LIST(member, ...) readOnly.insert(#member);
+#define MOVIE_STATE(member, ...) unnamed.insert(#member);
+#include "movie/VariableList.h"
+  for (std::string& line : got) line = t.run(line);
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(readOnly, kReadOnly) << "the read-only lists as docs/driver.md names them";
+  EXPECT_EQ(Movie::variableNames().size(), rows + readOnly.size());
+  for (const std::string& name : unnamed) EXPECT_FALSE(Movie::hasVariable(name)) << name;
+  EXPECT_FALSE(unnamed.empty());
+}
+
 TEST(MovieVariables, TheHostsVariablesAndTheRoutinesPropertiesAreInTheTable) {
   // The names the host sets and reads (the command channel), and the three
   // dotted names `get` must not take for paths.
@@ -122,6 +166,27 @@ TEST(MovieRoutines, NoRoutineIsAlsoAVariableAndSetRefusesEach) {
   EXPECT_EQ(got, want);
   EXPECT_EQ(std::set<std::string>(routines.begin(), routines.end()).size(), routines.size())
       << "a name twice";
+}
+
+// Every row of the routine list that a scenario may call is called by its
+// name, and only those: a routine the game calls with clips or several
+// arguments stays out of `call`'s reach.
+TEST(MovieRoutines, TheCallableRowsOfTheListAreTheNamesCallKnows) {
+  std::vector<std::string> callable;
+  std::set<std::string> gameOnly;
+#define MOVIE_STEP(S, routine) callable.push_back(#routine);
+#define MOVIE_CALL(result, routine) callable.push_back(#routine);
+#define MOVIE_CALL_ARG(routine, type, arg) callable.push_back(#routine);
+#define MOVIE_CALL_EACH(routine, count) \
+  for (int i = 0; i < (count); ++i) callable.push_back(#routine + std::to_string(i));
+#define MOVIE_ROUTINE(result, routine, params) gameOnly.insert(#routine);
+#include "movie/RoutineList.h"
+  const std::vector<std::string> names = Movie::routineNames();
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+            std::set<std::string>(callable.begin(), callable.end()));
+  for (const std::string& name : gameOnly) EXPECT_FALSE(Movie::hasRoutine(name)) << name;
+  for (const char* name : {"pressFunc", "pressFunc4", "newfigs", ""})
+    EXPECT_FALSE(Movie::hasRoutine(name)) << name;
 }
 
 // The sound objects stand in the catalogue's order: each, started through

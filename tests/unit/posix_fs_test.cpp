@@ -228,21 +228,29 @@ TEST_F(PosixFs, ProgramPathIsTheRunningFile) {
   EXPECT_EQ(got.st_dev, mine.st_dev);
 }
 
-// Where the score file goes: beside the program where that folder takes it,
-// else the data folder. The read-only cases need a user that root is not.
+// Where the score file goes: beside the program where the player's own
+// folder takes it, else the data folder. The player is an unprivileged user
+// (root ignores modes), and each folder is that user's unless the case says.
 TEST_F(PosixFs, ScoreFolderIsTheProgramsWhereItTakesTheFile) {
   const std::string data = path("data") + "/bipit/";
+  const passwd* nobody = ::getuid() == 0 ? ::getpwnam("nobody") : nullptr;
+  const uid_t player = nobody ? nobody->pw_uid : ::getuid();
   struct Case {
     const char* name;
     mode_t folderMode;
     int fileMode;  // -1: no file
+    bool players;  // the folder is the player's
     bool beside;
   } cases[] = {
-      {"writable folder, no file", 0777, -1, true},
-      {"writable folder, read-only file", 0777, 0444, true},  // refused at load, as before
-      {"read-only folder, no file", 0555, -1, false},
-      {"read-only folder, writable file", 0555, 0666, true},  // written in place
-      {"read-only folder, read-only file", 0555, 0444, false},
+      {"writable folder, no file", 0777, -1, true, true},
+      {"writable folder, read-only file", 0777, 0444, true, true},  // refused at load, as before
+      {"read-only folder, no file", 0555, -1, true, false},
+      {"read-only folder, writable file", 0555, 0666, true, true},  // written in place
+      {"read-only folder, read-only file", 0555, 0444, true, false},
+      // A system install: the player's table is the player's own, even where
+      // the folder or the table there would take it.
+      {"another's writable folder", 0777, -1, false, false},
+      {"another's folder, writable file", 0555, 0666, false, false},
   };
   std::string expected, got;
   for (const Case& c : cases) {
@@ -253,6 +261,12 @@ TEST_F(PosixFs, ScoreFolderIsTheProgramsWhereItTakesTheFile) {
       ::chmod((folder + "/bipit.top").c_str(), mode_t(c.fileMode));
     }
     ::chmod(folder.c_str(), c.folderMode);
+    // Another's: root's for an unprivileged player; a player that is not root
+    // cannot give a folder away, so the case is left out there.
+    if (!c.players && !nobody) continue;
+    if (c.players && nobody) {
+      ASSERT_EQ(::chown(folder.c_str(), player, gid_t(-1)), 0);
+    }
     expected += std::string(c.name) + ": " + (c.beside ? folder + "/" : data) + "\n";
   }
   // Each case's answer, as the unprivileged child sees it, comes back through a pipe.
@@ -260,9 +274,11 @@ TEST_F(PosixFs, ScoreFolderIsTheProgramsWhereItTakesTheFile) {
   ASSERT_EQ(::pipe(fds), 0);
   int rc = asUnprivileged([&] {
     std::string answers;
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+      if (!c.players && !nobody) continue;
       answers +=
           std::string(c.name) + ": " + platform::chooseScoreFolder(path(c.name) + "/bipit", data) + "\n";
+    }
     return ::write(fds[1], answers.data(), answers.size()) == ssize_t(answers.size()) ? 0 : 1;
   });
   ::close(fds[1]);
@@ -273,6 +289,20 @@ TEST_F(PosixFs, ScoreFolderIsTheProgramsWhereItTakesTheFile) {
   ::close(fds[0]);
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(got, expected);
+}
+
+// A system's folder is a system install for whoever runs the program, root
+// included, so that root's table never lands under /usr; root's own build
+// trees and copies elsewhere keep their table beside them.
+TEST_F(PosixFs, ASystemInstallIsTheSystemsWhoeverRunsIt) {
+  EXPECT_TRUE(platform::isSystemInstall("/usr/lib/"));
+  EXPECT_TRUE(platform::isSystemInstall("/usr/"));
+  EXPECT_TRUE(platform::isSystemInstall(path("missing") + "/")) << "what cannot be looked at";
+  EXPECT_FALSE(platform::isSystemInstall(dir + "/")) << "the player's own folder";
+  if (::getuid() != 0) GTEST_SKIP() << "another user's folder needs root to make";
+  fs::create_directory(path("theirs"));
+  ASSERT_EQ(::chown(path("theirs").c_str(), 4343, 4343), 0);
+  EXPECT_TRUE(platform::isSystemInstall(path("theirs") + "/"));
 }
 
 TEST(ScoreFolder, AProgramPathNotFoundIsNeverTheCurrentFolder) {
@@ -311,6 +341,37 @@ TEST_F(PosixFs, ProgramFromArgv0) {
   ASSERT_EQ(::chdir(oldCwd), 0);
 }
 
+// The program on the PATH wherever its entry stands, and past what merely
+// shares its name: a folder called bipit, or a file that may not run.
+TEST_F(PosixFs, ProgramFoundWhereverItsEntryStandsOnThePath) {
+  for (const char* d : {"a", "b", "c", "named", "plain"}) fs::create_directories(path(d));
+  put("b/bipit", "#!/bin/sh\n");
+  ::chmod(path("b/bipit").c_str(), 0755);
+  fs::create_directory(path("named/bipit"));  // a folder: access(X_OK) takes it
+  put("plain/bipit", "not a program");
+  ::chmod(path("plain/bipit").c_str(), 0644);
+  const std::string program = path("b/bipit");
+  const char* oldPath = std::getenv("PATH");
+  const std::string kept = oldPath ? oldPath : "";
+  struct Case {
+    std::string path;
+    std::string found;
+  } cases[] = {
+      {path("b"), program},
+      {path("b") + ":" + path("a") + ":" + path("c"), program},  // first
+      {path("a") + ":" + path("c") + ":" + path("b"), program},  // last
+      {path("a") + ":" + path("b") + ":" + path("c"), program},
+      {path("named") + ":" + path("b"), program},
+      {path("plain") + ":" + path("named") + ":" + path("b"), program},
+      {path("a") + ":" + path("named"), ""},
+  };
+  for (const Case& c : cases) {
+    ::setenv("PATH", c.path.c_str(), 1);
+    EXPECT_EQ(platform::programFromArgv0("bipit"), c.found) << c.path;
+  }
+  ::setenv("PATH", kept.c_str(), 1);
+}
+
 TEST(XdgFolder, TheVariableWhenAbsoluteElseUnderHome) {
   const char* oldHome = std::getenv("HOME");
   std::string home = oldHome ? oldHome : "";
@@ -334,4 +395,46 @@ TEST(XdgFolder, TheVariableWhenAbsoluteElseUnderHome) {
   }
   ::unsetenv("BIPIT_TEST_XDG");
   ::setenv("HOME", home.c_str(), 1);
+}
+
+// An empty or relative HOME is no home: every place (data, settings, cache,
+// the journal) is then under the account's home, never at / or under the
+// working folder.
+TEST(HomeFolder, AnEmptyOrRelativeHomeIsTheAccounts) {
+  const passwd* pw = ::getpwuid(::geteuid());
+  ASSERT_NE(pw, nullptr);
+  const std::string account = pw->pw_dir;
+  const char* oldHome = std::getenv("HOME");
+  const std::string home = oldHome ? oldHome : "";
+  const char* oldState = std::getenv("XDG_STATE_HOME");
+  const std::string state = oldState ? oldState : "";
+  ::unsetenv("XDG_STATE_HOME");
+  struct Case {
+    const char* home;  // nullptr: unset
+    std::string folder;
+  } cases[] = {
+      {"/home/player", "/home/player"},
+      {"", account},
+      {"relative/home", account},
+      {".", account},
+      {nullptr, account},
+  };
+  platform::PosixFileSystem files;
+  for (const Case& c : cases) {
+    const std::string what = c.home ? c.home : "unset";
+    if (c.home)
+      ::setenv("HOME", c.home, 1);
+    else
+      ::unsetenv("HOME");
+    EXPECT_EQ(platform::homeFolder(), c.folder) << what;
+    EXPECT_EQ(platform::userDataFolder(), c.folder + "/.local/share/bipit/") << what;
+    std::string journal;
+    ASSERT_EQ(files.journalPath("/games/bipit.top", journal, false), 0);
+    EXPECT_EQ(fs::path(journal).parent_path(), fs::path(c.folder + "/.local/state/bipit")) << what;
+  }
+  if (oldHome)
+    ::setenv("HOME", home.c_str(), 1);
+  else
+    ::unsetenv("HOME");
+  if (oldState) ::setenv("XDG_STATE_HOME", state.c_str(), 1);
 }

@@ -228,8 +228,8 @@ INSTANTIATE_TEST_SUITE_P(ScoreFile, EveryFault, ::testing::ValuesIn(kRoutines),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // A failed replacement whose tidying fails too leaves its new file beside the
-// table: the next start still loads the table, and the next save, under a
-// name of its own, neither minds the left-over file nor leaves one.
+// table: the next start loads the table and removes the left-over file, and
+// the next save leaves none.
 TEST(SaveFaults, ALeftOverNewFileCostsNothing) {
   Folder folder;
   folder.store(scrambledFile(kStored));
@@ -246,7 +246,7 @@ TEST(SaveFaults, ALeftOverNewFileCostsNothing) {
       drive(folder, "start\nhost\nframe 5\nset maxscore 5000\nset maxname Zed\ncall showTopTen\n");
   EXPECT_EQ(saved.value("TopNamesText"), kStoredNames);
   EXPECT_TRUE(saved.lines("> dialog ").empty());
-  EXPECT_EQ(folder.entries(), left);
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"bipit.top"});
   EXPECT_EQ(plainText(folder.bytes()), kSaved);
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "assets/Pictures.h"
 #include "bench/Scenes.h"
@@ -145,4 +146,87 @@ TEST(DrawAhead, PicturesOnTheImageStayWhateverComesUp) {
   r.invalidate();
   r.render(s.player());
   EXPECT_EQ(r.stats().drawnInFrames, drawn) << "a whole redraw of the same screen draws no picture again";
+}
+
+TEST(DrawAhead, OnALargeScreenAFrameWaitsForItsPicturesRatherThanDrawingThemAll) {
+  // The title's pictures at scale 3 take longer than a frame may spend on
+  // them: the frame is put off, the last picture stays, and the pauses draw
+  // them; at scale 2 a frame draws whatever it needs.
+  for (double scale : {2.0, 3.0}) {
+    SCOPED_TRACE(scale);
+    Session s;
+    render::Renderer r(scale);
+    s.frames(3);
+    r.render(s.player());  // the movie's first frames show nothing
+    const std::vector<uint8_t> black(r.pixels(), r.pixels() + size_t(r.stride()) * r.height());
+    s.frame();
+    const bool drawn = r.render(s.player());
+    if (scale <= 2) {
+      EXPECT_TRUE(drawn);
+      EXPECT_FALSE(r.stats().behind);
+      continue;
+    }
+    EXPECT_FALSE(drawn);
+    ASSERT_TRUE(r.stats().behind);
+    EXPECT_EQ(std::memcmp(r.pixels(), black.data(), black.size()), 0) << "a put-off frame drew";
+    EXPECT_FALSE(r.render(s.player())) << "with no pause between, the frame waits again";
+    int pauses = 0;
+    for (; pauses < 10000 && r.stats().behind; ++pauses) {
+      r.prepare(4);
+      r.render(s.player());
+    }
+    EXPECT_FALSE(r.stats().behind);
+    size_t lit = 0;
+    for (int y = 0; y < r.height(); ++y)
+      for (int x = 0; x < r.width(); ++x)
+        lit += (r.pixels()[size_t(y) * r.stride() + size_t(x) * 4 + 1]) != 0;
+    EXPECT_GT(lit, size_t(r.width()) * r.height() / 4) << "the title's pictures were not drawn";
+  }
+}
+
+TEST(DrawAhead, OnALargeScreenPanelsAreDrawnAheadForTheNextScreenOnly) {
+  // At 4K the table's panel is megabytes: a game does not hold it for the
+  // screen after the next. The promotion's first frame waits for its own
+  // panels there, and once it shows, the table's panel is let go all the
+  // same. Up to scale 2 every screen a game can lead to is drawn ahead.
+  struct Case {
+    double scale;
+    bool tableHeldInGame;
+  };
+  for (const Case& c : {Case{2.0, true}, Case{2160.0 / 564, false}}) {
+    SCOPED_TRACE(c.scale);
+    Session s;
+    render::Renderer r(c.scale);
+    // The frame, and the pauses after it until nothing is left to draw.
+    auto show = [&] {
+      r.render(s.player());
+      for (int i = 0; i < 100000 && r.stats().behind; ++i) {
+        r.prepare(4);
+        r.render(s.player());
+      }
+      prepareAll(r);
+      r.render(s.player());
+    };
+    bench::toGame(s);
+    s.frame();
+    show();
+    EXPECT_EQ(r.holds(assets::ToptenPanel), c.tableHeldInGame);
+    for (const auto& step : {bench::gameOver, bench::nameEntry, bench::table}) {
+      step(s);
+      show();
+    }
+    EXPECT_TRUE(r.holds(assets::ToptenPanel));
+    bench::promotion(s);
+    show();
+    EXPECT_TRUE(r.holds(assets::Background));
+    EXPECT_FALSE(r.holds(assets::ToptenPanel)) << "the table's panel outlived its screen";
+
+    render::Renderer cold(c.scale);
+    for (int i = 0; i < 100000 && (i == 0 || cold.stats().behind); ++i) {
+      cold.prepare(4);
+      cold.render(s.player());
+    }
+    // Text cut by a band's edge may come out one level apart, as in bands at scale 2.
+    EXPECT_LE(largestDifference(r, cold), 1);
+  }
 }

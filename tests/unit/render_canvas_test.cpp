@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -26,7 +27,8 @@ struct Lent {
   platform::Canvas canvas() { return {bytes.data(), width, height, stride}; }
   bool sameAs(const render::Renderer& r) const {
     for (int y = 0; y < height; ++y)
-      if (std::memcmp(&bytes[size_t(y) * stride], r.pixels() + size_t(y) * r.stride(), size_t(width) * 4) != 0)
+      if (std::memcmp(&bytes[size_t(y) * stride], r.pixels() + size_t(y) * r.stride(), size_t(width) * 4) !=
+          0)
         return false;
     return true;
   }
@@ -87,4 +89,26 @@ TEST(DrawInto, ANewPlaceGetsTheWholePictureAndTheOldOneNoMore) {
   own.render(s.player());
   EXPECT_TRUE(lending.render(s.player()));
   EXPECT_EQ(std::memcmp(lending.pixels(), own.pixels(), size_t(own.stride()) * own.height()), 0);
+}
+
+TEST(DrawInto, PixelsMadeAgainAtTheSameAddressAreDrawnWholeOnceInvalidated) {
+  // A window's surface made again in the same place, its pixels lost: the
+  // same canvas is no reason to skip the whole picture.
+  Session s;
+  render::Renderer own, lending;
+  Lent window(lending);
+  bench::toMenu(s);
+  lending.drawInto(window.canvas());
+  lending.render(s.player());
+  own.render(s.player());
+  ASSERT_TRUE(window.sameAs(own));
+
+  std::fill(window.bytes.begin(), window.bytes.end(), uint8_t(0));
+  lending.invalidate();
+  EXPECT_FALSE(lending.drawInto(window.canvas())) << "the same place, not a new one";
+  ASSERT_TRUE(lending.render(s.player())) << "the invalidation was lost";
+  ASSERT_EQ(lending.damage().size(), 1u);
+  EXPECT_EQ(lending.damage()[0].w, lending.width());
+  EXPECT_EQ(lending.damage()[0].h, lending.height());
+  EXPECT_TRUE(window.sameAs(own));
 }

@@ -70,7 +70,7 @@ class TableType : public ::testing::Test {
     // A game that ends at once, declined: no record, straight to the table.
     shot_ = folder_ / "table.png";
     std::stringstream scenario;
-    scenario << "dir " << folder_.string() << "\nstart\nframe 5\nkey space\nuntil gamestate=1\n"
+    scenario << "dir " << folder_.string() << "\nmenu\n"
              << "key enter\nframe 3\n"
              << "pit 0 0 ..11111111..\npit 0 1 ..11111111..\npit 1 0 ..22222222..\npit 1 1 ..22222222..\n"
              << "until gamestate=1\nframe 2\nkey n\nframe 2\nmousemove 5 5\nframe 1\nshot " << shot_.string()

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Recordings.h"
 #include "RuntimeFixture.h"
 
 namespace {
@@ -228,7 +229,7 @@ TEST_F(KeyTextTest, RemovingTheFocusedFieldDropsTheFocus) {
 
 TEST_F(RuntimeTest, SoundCompletionReachesItsObjectUntilSoundsAreStopped) {
   rt::Sound music(player);
-  music.attachSound("hi001snd");
+  music.attachSound(soundtest::recording("hi001snd"));
   int completions = 0;
   music.onSoundComplete = [&] { ++completions; };
   music.start();

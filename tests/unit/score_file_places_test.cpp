@@ -4,8 +4,12 @@
 // safe. Each case shows the table whole and nothing written outside.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -289,6 +293,193 @@ TEST_F(ScorePlaces, TheTableOnScreenShowsAMerge) {
     b.feed(line);
   EXPECT_NE(outB.str().find("topten.n0=Amy\ntopten.n1=Bob\n"), std::string::npos) << outB.str();
   EXPECT_EQ(plainText(readAll(top())).substr(0, 18), u"Amy|5000|Bob|3000|");
+}
+
+}  // namespace
+
+namespace {
+
+// Another game holds the lock (a save stopped halfway, or `flock`): the
+// start reads the table as it stands and plays, telling that it is in use;
+// a save then is refused the same way and nothing is written.
+TEST_F(ScorePlaces, ATableInUseIsReadAndNeverWritten) {
+  writeAll(top(), scrambledFile(host_test::kStoredTable));
+  writeAll(game / "bipit.top.new.AbC123", "a killed save's");
+  const std::string before = snapshot(root);
+  const int holder = ::open(top().c_str(), O_RDONLY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  files.setLockWait(50);
+
+  std::optional<host::EInOutError> notice;
+  EXPECT_EQ(failure([&] { notice = host::loadScoreFile(files, h); }), std::nullopt);
+  ASSERT_TRUE(notice.has_value());
+  EXPECT_EQ(notice->ErrorCode, platform::file_error::kInUse);
+  EXPECT_EQ(host::errorBoxText(notice->what()), "The top ten is in use by another game.");
+  EXPECT_NE(notice->Detail.find(top().string()), std::string::npos) << notice->Detail;
+  EXPECT_EQ(h.TopNamesText, kStoredNames);
+  EXPECT_EQ(failure([&] { host::saveTopTen(files, h, kSaved); }), platform::file_error::kInUse);
+  EXPECT_EQ(snapshot(root), before) << "nothing written, nothing removed without the lock";
+
+  // Unreadable as a table: the default is shown, and still nothing written.
+  writeAll(top(), "no table");
+  host::HostStrings other;
+  other.ScoreFilePath = top().string();
+  EXPECT_TRUE(host::loadScoreFile(files, other).has_value());
+  EXPECT_EQ(other.TopNamesText.substr(0, 7), u"Author|");
+  EXPECT_EQ(readAll(top()), "no table");
+  ::close(holder);
+}
+
+// Killed saves leave their new files beside the table and beside the
+// journal; the next load removes them under the lock, and only them.
+TEST_F(ScorePlaces, WhatKilledSavesLeftIsRemovedAtTheNextLoad) {
+  writeAll(top(), scrambledFile(host_test::kStoredTable));
+  std::string journal;
+  ASSERT_EQ(files.journalPath(top().string(), journal, true), 0);
+  const fs::path state = fs::path(journal).parent_path();
+  for (const fs::path& left :
+       {game / "bipit.top.new.AbC123", game / "bipit.top.new.zz9_Qx", fs::path(journal + ".new.q1W2e3")})
+    writeAll(left, "cut");
+  // Not of this table, or not a temporary's name: they stay.
+  const fs::path others[] = {game / "bipit.top.new.toolong1", game / "bipit.top.new",
+                             game / "notes.new.AbC123", state / "table-0123456789abcdef.new.AbC123"};
+  for (const fs::path& keep : others) writeAll(keep, "kept");
+  fs::create_symlink(outside / "nothing", game / "bipit.top.new.Link00");
+
+  host::loadScoreFile(files, h);
+  EXPECT_EQ(h.TopNamesText, kStoredNames);
+  std::vector<std::string> left;
+  for (const fs::path& p : {game, state})
+    for (const auto& e : fs::directory_iterator(p)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"bipit.top", "bipit.top.new", "bipit.top.new.Link00",
+                                            "bipit.top.new.toolong1", "notes.new.AbC123",
+                                            "table-0123456789abcdef.new.AbC123"}));
+}
+
+// The file in the table's place replaced during the run by one that is no
+// table: the close's flag rewrite leaves every byte of it.
+TEST_F(ScorePlaces, TheFlagRewriteLeavesAloneAFileThatIsNoTable) {
+  writeAll(top(), scrambledFile(host_test::kStoredTable));
+  host::loadScoreFile(files, h);
+  for (const std::string& other : {std::string(208, 'x'), std::string("notes\n"), kNotes + "!"}) {
+    writeAll(top(), other);
+    EXPECT_EQ(failure([&] { host::rewriteSoundFlag(files, h, u"0"); }), std::nullopt);
+    EXPECT_EQ(readAll(top()), other);
+  }
+}
+
+// A home the player cannot write: the journal of a write in place goes
+// beside the table, where its folder takes it, and the save goes through.
+TEST_F(ScorePlaces, WithoutAStateFolderTheJournalGoesBesideTheTable) {
+  writeAll(root / "state", "a file where the folder should be");
+  writeAll(top(), scrambledFile(host_test::kStoredTable));
+  std::string journal;
+  ASSERT_EQ(files.journalPath(top().string(), journal, true), 0);
+  EXPECT_EQ(journal, (game / ".bipit.top.journal").string());
+
+  // A crash after the truncation: the next start finds the journal there.
+  writeAll(journal, top().string() + '\0' + scrambledFile(kSaved));
+  writeAll(top(), "");
+  host::loadScoreFile(files, h);
+  EXPECT_EQ(plainText(readAll(top())), kSaved);
+  EXPECT_FALSE(fs::exists(journal));
+
+  if (::geteuid() != 0) GTEST_SKIP() << "a table of another owner needs root to make";
+  ASSERT_EQ(::chown(top().c_str(), 4343, 4343), 0);
+  ASSERT_FALSE(files.canReplaceAtomically(top().string()));
+  host::saveTopTen(files, h, host_test::kStoredTable);
+  EXPECT_EQ(plainText(readAll(top())), host_test::kStoredTable);
+  EXPECT_EQ(snapshot(game), "bipit.top: " + readAll(top()) + "\n");
+}
+
+// A failure tells, for standard error, which path and why: the box's text
+// says neither.
+TEST_F(ScorePlaces, AFailureNamesThePathAndTheReason) {
+  struct Case {
+    const char* what;
+    std::function<fs::path()> make;  // the table's path
+    int code;
+    const char* reason;
+  } cases[] = {
+      {"a folder on the way that is missing", [&] { return root / "no-folder" / "bipit.top"; },
+       platform::file_error::kPathNotFound, ": No such file or directory"},
+      {"a file on the way",
+       [&] {
+         writeAll(root / "plain", "x");
+         return root / "plain" / "bipit.top";
+       },
+       platform::file_error::kPathNotFound, ": Not a directory"},
+      {"a FIFO",
+       [&] {
+         ::mkfifo((game / "bipit.top").c_str(), 0666);
+         return game / "bipit.top";
+       },
+       platform::file_error::kAccessDenied, ": neither a file nor a link to one"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host::HostStrings s;
+    s.ScoreFilePath = c.make().string();
+    try {
+      host::loadScoreFile(files, s);
+      ADD_FAILURE() << "loaded";
+    } catch (const host::EInOutError& e) {
+      EXPECT_EQ(e.ErrorCode, c.code);
+      EXPECT_EQ(e.Detail, s.ScoreFilePath + c.reason);
+    }
+  }
+}
+
+// A cut table whose journal the player cannot read (left by `sudo bipit`):
+// told once and set aside, so that this start and the next play. The player
+// is an unprivileged user, the journal root's.
+TEST_F(ScorePlaces, AnUnreadableJournalIsSetAsideAndTheNextStartPlays) {
+  const passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+  if (!nobody) GTEST_SKIP() << "a journal the player cannot read needs root to make";
+  std::string journal;
+  ASSERT_EQ(files.journalPath(top().string(), journal, true), 0);
+  writeAll(journal, top().string() + '\0' + scrambledFile(kSaved));
+  ASSERT_EQ(::chmod(journal.c_str(), 0600), 0);
+  writeAll(top(), "");
+  for (const fs::path& p : {game, top(), root / "state" / "bipit"})
+    ASSERT_EQ(::chown(p.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  ::chmod(root.c_str(), 0755);
+  ::chmod((root / "state").c_str(), 0755);
+
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+      ::_exit(10);
+    platform::PosixFileSystem mine;
+    host::HostStrings first, second;
+    first.ScoreFilePath = second.ScoreFilePath = top().string();
+    std::optional<host::EInOutError> told;
+    try {
+      told = host::loadScoreFile(mine, first);
+    } catch (const host::EInOutError&) {
+      ::_exit(11);  // the start would not play
+    }
+    if (!told || told->ErrorCode != platform::file_error::kAccessDenied) ::_exit(12);
+    if (told->Detail.find(journal + ": Permission denied") == std::string::npos) ::_exit(13);
+    if (first.TopNamesText.substr(0, 7) != u"Author|") ::_exit(14);
+    try {
+      if (host::loadScoreFile(mine, second)) ::_exit(15);  // told twice
+    } catch (const host::EInOutError&) {
+      ::_exit(16);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no user, 11: refused, 12: not told, 13: no path, 14: no "
+                                       "default, 15: told twice, 16: the next start refused";
+  EXPECT_FALSE(fs::exists(journal));
+  EXPECT_EQ(readAll(journal + ".unreadable"), top().string() + '\0' + scrambledFile(kSaved))
+      << "kept for whoever wants it back";
 }
 
 }  // namespace

@@ -203,8 +203,7 @@ TEST_F(Promotion, EachFishAndItsTailOpenTheSamePageInANewWindow) {
 TEST(KeyDown, RedrawsAtOnceOnlyWhileThePairMayBeSteered) {
   std::ostringstream out, err;
   driver::Session run(out, err);
-  for (const char* line : {"start", "frame 5", "key space", "until gamestate=1 2", "rand 0 0", "key enter"})
-    ASSERT_TRUE(run.feed(line)) << line << err.str();
+  for (const char* line : {"menu", "rand 0 0", "key enter"}) ASSERT_TRUE(run.feed(line)) << line << err.str();
   movie::Movie& m = host::Inside(*run.program()).movie;
   rt::Player& player = host::Inside(*run.program()).player;
   ASSERT_EQ(m.controlenabled, 1);

@@ -40,6 +40,22 @@ TEST_P(EveryRecording, IsAMono16BitWaveOfTheCataloguedLength) {
   EXPECT_NEAR(seconds(w), expected, expected * 0.03);
 }
 
+// What the device is handed: the file's own samples where they lie, no copy.
+TEST_P(EveryRecording, IsHandedOverInPlaceWithItsRateAndRole) {
+  const Wave w = builtIn(GetParam());
+  const assets::SoundInfo* info = assets::soundInfo(GetParam());
+  ASSERT_NE(info, nullptr);
+  const platform::Wave r = assets::soundRecording(info->id);
+  EXPECT_EQ(r.name, GetParam());
+  EXPECT_EQ(r.role, info->role);
+  EXPECT_EQ(r.rate, w.rate);
+  ASSERT_EQ(r.samples.size(), w.samples.size());
+  EXPECT_TRUE(std::equal(r.samples.begin(), r.samples.end(), w.samples.begin()));
+  const std::span<const unsigned char> file = assets::soundWave(GetParam());
+  const auto* at = reinterpret_cast<const unsigned char*>(r.samples.data());
+  EXPECT_TRUE(at >= file.data() && at + r.samples.size_bytes() <= file.data() + file.size());
+}
+
 TEST_P(EveryRecording, StandsAtItsLevelWithoutClippingOrClicks) {
   const Wave w = builtIn(GetParam());
   ASSERT_FALSE(w.samples.empty());

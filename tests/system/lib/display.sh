@@ -1,7 +1,9 @@
+# shellcheck shell=sh
 # Shared by the system tests that need a screen: a temporary folder cleaned
 # up at exit with every background process, a wait helper, a virtual display
 # with a window manager, and the game's main window. Source it after `set -u`
 # and after setting $src; it sets $tmp.
+: "${src:?set src before sourcing display.sh}"
 
 # The sanitizer build's leak check skips what libraries under the game keep.
 LSAN_OPTIONS="suppressions=$src/tests/system/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
@@ -16,8 +18,13 @@ need_tools() {
 
 tmp=$(mktemp -d)
 pids=""
+# Signals only those of $pids that are still this shell's children: one that
+# ended and was reaped may have lent its number to a process of another test
+# by now (a busy machine reuses numbers within seconds).
 cleanup() {
-  for p in $pids; do kill "$p" 2>/dev/null; done
+  for p in $pids; do
+    [ "$(ps -o ppid= -p "$p" 2>/dev/null | tr -d ' ')" = $$ ] && kill "$p" 2>/dev/null
+  done
   wait 2>/dev/null
   rm -rf "$tmp"
 }
@@ -38,11 +45,16 @@ until_ok() {
 # $1: the screen's size (default 1280x1024). The caller's fail() reports a
 # window manager that does not come up.
 start_display() {
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+  need_tools xdpyinfo
+  # -noreset: the server starts again whenever its last client goes (here the
+  # xdpyinfo below), and a client that comes meanwhile is turned away.
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
   pids="$pids $!"
   until_ok 400 test -s "$tmp/display" || { echo "skip: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 77; }
   DISPLAY=:$(cat "$tmp/display")
   export DISPLAY
+  # The number comes before the server takes connections: wait for an answer.
+  until_ok 400 xdpyinfo || { echo "FAIL: the display $DISPLAY does not answer"; cat "$tmp/xvfb.log"; exit 1; }
   openbox >"$tmp/openbox.log" 2>&1 &
   pids="$pids $!"
   # A loaded machine (the whole suite at once) can take its time here.
@@ -63,3 +75,16 @@ window_sized() {
 
 # Prints the game's main window at its designed size, 770 x 564.
 main_window() { window_sized 770 564; }
+
+# The Sound button of window $wid shows a tick while the sound is on: strokes
+# in its right end (a plain plate has next to no spread of brightness there).
+spread() {
+  import -window "${wid:?no window yet}" "$tmp/now.png" 2>/dev/null &&
+    convert "$tmp/now.png" -crop "$1" +repage -format '%[fx:standard_deviation]' info:
+}
+above() { awk -v v="$(spread "$1")" -v t="$2" 'BEGIN { exit !(v != "" && v > t) }'; }
+below() { awk -v v="$(spread "$1")" -v t="$2" 'BEGIN { exit !(v != "" && v < t) }'; }
+# shellcheck disable=SC2034 # the button's place, for the tests
+sound_button=36x14+696+527 sound_tick=10x13+739+527
+sound_on() { above "$sound_tick" 0.08; }
+sound_off() { below "$sound_tick" 0.08; }

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "ScenarioRun.h"
 #include "driver/Scenario.h"
 
 using namespace driver;
@@ -12,18 +13,8 @@ using namespace std::literals;
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome run(const std::string& scenario) {
-  std::istringstream in(scenario);
-  std::ostringstream out, err;
-  int status = runScenario(in, out, err);
-  return {status, out.str(), err.str()};
-}
+using scenariotest::Outcome;
+using scenariotest::run;
 
 TEST(SplitLine, WordsCommentsAndBlanks) {
   struct Case {

@@ -1,4 +1,5 @@
-// The spine of a game: starting it and spawning each pair.
+// The turn cycle's spine: starting a game and spawning each pair; the
+// steps that follow a spawn are in fall.cpp, clear.cpp and score.cpp.
 
 #include <cmath>
 

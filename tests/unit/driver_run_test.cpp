@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ScenarioRun.h"
 #include "driver/Scenario.h"
 #include "host/ScoreFile.h"
 #include "host/Utf.h"
@@ -19,17 +20,8 @@ using namespace driver;
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-};
-
-Outcome run(const std::string& scenario) {
-  std::istringstream in(scenario);
-  std::ostringstream out, err;
-  int status = runScenario(in, out, err);
-  return {status, out.str()};
-}
+using scenariotest::Outcome;
+using scenariotest::run;
 
 // What `clock` prints after `frames` frames with the clock at `units` / 19 ms.
 std::string clockLine(int frames, double units) {
@@ -122,7 +114,7 @@ TEST(DriverClock, HundredThousandFramesTakeNoWallTime) {
   };
   const Case cases[] = {
       {"title and menu", "start\n", 0},
-      {"a paused game", "start\nframe 5\nkey space\nframe 2\nkey enter\nframe 3\nkey p\n", 10},
+      {"a paused game", "menu\nkey enter\nframe 3\nkey p\n", 10},
   };
   size_t timed = 0;
   for (const Case& c : cases) {
@@ -160,14 +152,14 @@ TEST(DriverShot, WritesTheWindowAsItIsNow) {
   platform::headless::TempFolder folder("bipit-shot");
   const auto& dir = folder.path();
   const auto before = dir / "menu.png", after = dir / "sound off.png";
-  Outcome r = run("start\nframe 5\nkey space\nframe 2\nshot " + before.string() + "\nclick 700 530\nshot " +
-                  after.string() + "\nshot " + (dir / "no/such/x.png").string() + "\n");
+  Outcome r = run("menu\nshot " + before.string() + "\nclick 700 530\nshot " + after.string() + "\nshot " +
+                  (dir / "no/such/x.png").string() + "\n");
   const std::string a = readFile(before), b = readFile(after);
   EXPECT_EQ(pngSize(a), std::make_pair(770u, 564u));
   EXPECT_EQ(pngSize(b), std::make_pair(770u, 564u)) << "a path with a blank in it";
   EXPECT_NE(a, b) << "the sound button's mark went off between the two";
   EXPECT_EQ(r.status, 2);
-  EXPECT_TRUE(r.out.ends_with("error: 8: cannot write " + (dir / "no/such/x.png").string() + "\n")) << r.out;
+  EXPECT_TRUE(r.out.ends_with("error: 5: cannot write " + (dir / "no/such/x.png").string() + "\n")) << r.out;
 }
 
 // A crafted score file's names reach the output of `host`, `get`, the save's
@@ -222,7 +214,7 @@ TEST(DriverOutput, ControlCharactersArePrintedAsEscapes) {
 namespace {
 
 // A game just started, the pair at its spawn, the keys let through.
-const char* kGameStart = "start\nframe 5\nkey space\nframe 2\nrand 0 0\ncall startGame\n";
+const char* kGameStart = "menu\nrand 0 0\ncall startGame\n";
 
 TEST(RepeatCount, NKeysOnOneLineAreNKeysOnNLines) {
   struct Case {
@@ -253,14 +245,14 @@ TEST(RepeatCount, ACountOutOfRangeOrTooManyWordsIsAnErrorLine) {
   std::vector<std::string> accepted;
   for (const char* line : bad) {
     Outcome o = run(std::string(kGameStart) + line + "\n");
-    if (o.status != 2 || o.out.find("error: 7: ") == std::string::npos) accepted.push_back(line);
+    if (o.status != 2 || o.out.find("error: 4: ") == std::string::npos) accepted.push_back(line);
   }
   EXPECT_EQ(accepted, std::vector<std::string>{});
 }
 
 // The key that ends the program ends the repeats too: nothing runs after the exit.
 TEST(RepeatCount, TheExitStopsTheRest) {
-  Outcome o = run("start\nframe 5\nkey space\nframe 2\ncall showTopTen\nframe 2\nkey esc 5\necho after\n");
+  Outcome o = run("menu\ncall showTopTen\nframe 2\nkey esc 5\necho after\n");
   EXPECT_EQ(o.status, 0);
   EXPECT_NE(o.out.find("> exit"), std::string::npos);
   EXPECT_EQ(o.out.find("after"), std::string::npos);

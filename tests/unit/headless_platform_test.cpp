@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Fakes.h"
+#include "Recordings.h"
 #include "assets/Sounds.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/TempFolder.h"
@@ -137,8 +138,8 @@ TEST(RecordingSound, SoundsFinishWhenTheClockPassesTheirLength) {
   ASSERT_GT(fallMs, 0);
   ASSERT_GT(cannonMs, fallMs);
 
-  int cannon = s.play("cannonsnd");
-  int fall = s.play("fallsnd");
+  int cannon = s.play(soundtest::recording("cannonsnd"));
+  int fall = s.play(soundtest::recording("fallsnd"));
   EXPECT_GT(cannon, 0);
   EXPECT_GT(fall, 0);
   EXPECT_NE(cannon, fall);
@@ -162,8 +163,8 @@ TEST(RecordingSound, FinishedSoundsComeInTheOrderTheyEnded) {
   std::ostringstream out;
   VirtualClock clock;
   RecordingSound s(out, clock);
-  int longer = s.play("scoreupsnd");
-  int shorter = s.play("explodesnd");
+  int longer = s.play(soundtest::recording("scoreupsnd"));
+  int shorter = s.play(soundtest::recording("explodesnd"));
   for (int k = 0; k < 60; ++k) clock.toNextFrame();
   EXPECT_EQ(s.takeFinished(), (std::vector<int>{shorter, longer}));
 }
@@ -172,13 +173,13 @@ TEST(RecordingSound, StopAllCancelsAndUnknownNamesNeverStart) {
   std::ostringstream out;
   VirtualClock clock;
   RecordingSound s(out, clock);
-  s.play("fallsnd");
-  EXPECT_EQ(s.play("nosuchsnd"), 0);
+  s.play(soundtest::recording("fallsnd"));
+  EXPECT_EQ(s.play(soundtest::recording("nosuchsnd")), 0);
   s.stopAll();
   EXPECT_EQ(s.playing(), 0u);
   for (int k = 0; k < 100; ++k) clock.toNextFrame();
   EXPECT_TRUE(s.takeFinished().empty());
-  int again = s.play("fallsnd");
+  int again = s.play(soundtest::recording("fallsnd"));
   EXPECT_GT(again, 0);
   EXPECT_EQ(out.str(), "> sound fallsnd\n> stopsounds\n> sound fallsnd\n");
 }
